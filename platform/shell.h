@@ -1,0 +1,58 @@
+// The desktop shell, the running-process list and the version query.
+#pragma once
+
+#include <string>
+#include <vector>
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+
+// Result codes of the shell's "open" as the Windows shell gives them: above 32
+// is success; 2 file not found, 3 path not found, 5 access denied, 8 out of
+// memory, 11 bad format, 31 no association.
+constexpr int SE_ERR_FNF = 2;
+constexpr int SE_ERR_PNF = 3;
+constexpr int SE_ERR_ACCESSDENIED = 5;
+constexpr int SE_ERR_OOM = 8;
+constexpr int ERROR_BAD_FORMAT = 11;
+constexpr int SE_ERR_NOASSOC = 31;
+constexpr int SE_OK = 42;
+
+// The shell operations, replaceable so tests can record what would be started.
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Opens a web address in the default browser (xdg-open, detached).
+    virtual int OpenUrl(const std::string& url);
+    // Starts a program without waiting, never through a command interpreter:
+    // args are handed over one by one. A ".exe" runs through wine when wine is
+    // installed. show is SW_HIDE or SW_SHOWNORMAL. stdin_text, when not empty,
+    // is written to the child's standard input (then closed).
+    virtual int StartProgram(const std::string& program, const std::vector<std::string>& args,
+                             const std::string& workdir, int show, const std::string& stdin_text = "");
+};
+Shell& TheShell();
+// Replaces the shell (tests); nullptr restores the real one.
+void SetShell(Shell* shell);
+
+// The platform's ShellExecute: verb "open" of a web address or a program file.
+int ShellExecute(const std::string& verb, const std::string& file, const std::string& params,
+                 const std::string& dir, int show);
+
+// One running process as the process snapshot lists it.
+struct ProcessEntry {
+    std::string exe;      // full executable path
+    std::string arg0;     // first command-line argument
+    std::string cmdline;  // whole command line, blanks between arguments
+};
+std::vector<ProcessEntry> ProcessSnapshot();
+// Overrides the snapshot (tests); an empty function restores /proc.
+void SetProcessSnapshotSource(std::vector<ProcessEntry> (*source)());
+
+// The platform's major and minor version numbers; 0.0 on Linux unless set.
+struct WinVersion {
+    int major = 0;
+    int minor = 0;
+};
+WinVersion GetWinVersion();
+void SetWinVersion(int major, int minor);

@@ -1,0 +1,132 @@
+// Runtime helpers with the behaviour of the desktop platform's runtime library:
+// exceptions with French stock texts, text and number conversions, file-system
+// queries and the clock. Strings are bytes in the Windows-1252 code page.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// ---------------------------------------------------------------- exceptions
+
+// Base of every error the program shows in the error box: its text is what the
+// user reads.
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// Input/output error of a file routine, carrying the platform's error code.
+class EInOutError : public Exception {
+public:
+    EInOutError(int code, const std::string& message) : Exception(message), ErrorCode(code) {}
+    int ErrorCode;
+};
+
+// Text that is not a valid number: "'%s' n'est pas une valeur entière correcte".
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A stream file that cannot be opened or created (pictures).
+class EFOpenError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EFCreateError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Image data that cannot be decoded or encoded.
+class EInvalidGraphic : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Error codes of the platform's file routines and their French stock texts.
+enum : int {
+    ioFileNotFound = 2,
+    ioPathNotFound = 3,
+    ioTooManyFiles = 4,
+    ioAccessDenied = 5,
+    ioDiskFull = 101,
+    ioFileNotOpen = 103,
+    ioNotOpenForInput = 104,
+    ioNotOpenForOutput = 105,
+};
+std::string InOutErrorText(int code);
+// The error of a failed system call (errno) as the platform would report it.
+EInOutError InOutErrorFromErrno(int err);
+
+// ---------------------------------------------------------------- text
+
+// Leading and trailing blanks and control characters (bytes <= 32) removed.
+std::string Trim(const std::string& s);
+std::string TrimLeft(const std::string& s);
+std::string TrimRight(const std::string& s);
+// Letters a..z only.
+std::string UpperCase(const std::string& s);
+std::string LowerCase(const std::string& s);
+std::string IntToStr(int64_t v);
+// Strict conversion: leading blanks, an optional sign, then nothing but digits
+// (decimal, or hexadecimal after "$", "x", "X", "0x"); else EConvertError.
+int StrToInt(const std::string& s);
+int StrToIntDef(const std::string& s, int def);
+// The lenient number rule of bulletin cells and imported fields: leading blanks
+// skipped, optional sign, digits up to the first other character; the sign
+// counts only when the digits run to the end of the text; hexadecimal after
+// "$", "x", "X" or "0x". No digits give 0.
+int LenientInt(const std::string& s);
+// 1-based substring as the platform's Copy: out-of-range parts are clipped.
+std::string Copy(const std::string& s, int index, int count);
+// 1-based position of sub in s, 0 when absent.
+int Pos(const std::string& sub, const std::string& s);
+// Replace every occurrence of from by to.
+std::string StringReplaceAll(const std::string& s, const std::string& from, const std::string& to);
+
+// Round to the nearest integer, halves to the even neighbour.
+int64_t Round(long double v);
+int64_t Trunc(long double v);
+
+// What follows the last "/", "\" or ":".
+std::string ExtractFileName(const std::string& path);
+// Everything up to and including the last "/" or "\" (empty when none).
+std::string ExtractFilePath(const std::string& path);
+// ExtractFilePath without the trailing separator.
+std::string ExtractFileDir(const std::string& path);
+std::string ExtractFileExt(const std::string& path);
+
+// ---------------------------------------------------------------- files
+
+bool FileExists(const std::string& path);
+// True when a file of this name exists in its folder, letters compared without
+// case (names built in a fixed case find what another program wrote).
+bool FileExistsNoCase(const std::string& path);
+// The actual name on disk of a FileExistsNoCase match, or path itself.
+std::string ResolveNoCase(const std::string& path);
+bool DirectoryExists(const std::string& path);
+bool CreateDir(const std::string& path);
+bool DeleteFile(const std::string& path);
+std::string GetCurrentDir();
+bool SetCurrentDir(const std::string& path);
+
+// ---------------------------------------------------------------- dates
+
+// Days since 1899-12-30 with the time as fraction.
+using TDateTime = double;
+TDateTime EncodeDate(int year, int month, int day);
+TDateTime EncodeTime(int hour, int min, int sec, int msec);
+void DecodeDate(TDateTime t, uint16_t& year, uint16_t& month, uint16_t& day);
+void DecodeTime(TDateTime t, uint16_t& hour, uint16_t& min, uint16_t& sec, uint16_t& msec);
+// The clock of the running event loop (virtual time in tests).
+TDateTime Now();
+// Pause without pumping messages (advances virtual time in tests).
+void Sleep(unsigned ms);
+
+// ---------------------------------------------------------------- code page
+
+std::string AnsiToUtf8(const std::string& ansi);
+std::string Utf8ToAnsi(const std::string& utf8);

@@ -1,0 +1,1 @@
+// Date and angle helpers.
