@@ -121,6 +121,7 @@ public:
     TNotifyEvent OnShow;
 
 private:
+    friend class TPageControl;
     TPageControl* pc_;
     bool tab_visible_ = true;
 };

@@ -1,0 +1,26 @@
+#include "app/about.h"
+
+#include "app/builtin_settings.h"
+#include "app/pagesdlg.h"
+
+Tabout::Tabout(TPagesDlg* owner) : TForm("about", "About"), Owner(owner) {
+    SetBounds(286, 119, 468, 155);
+    auto label = [this](const char* name, const char* caption, int l, int t, int w, int h) {
+        owned_.push_back(std::make_unique<TLabel>(this, name, caption));
+        auto* lb = static_cast<TLabel*>(owned_.back().get());
+        lb->SetBounds(l, t, w, h);
+        lb->Cursor = crHandPoint;
+        return lb;
+    };
+    Label1 = label("Label1", "Huegrid Vesk Studio v 4.0", 113, 16, 242, 20);
+    Label1->Font.Size = 12;
+    Label1->Font.Bold = true;
+    Label1->Font.Color = clTeal;
+    Label3 = label("Label3", "32 bit Windows Software", 160, 96, 142, 13);
+    Label3->Font.Bold = true;
+    Label3->Font.Color = clRed;
+    Label4 = label("Label4", Builtin().vesk_host_name.c_str(), 176, 112, 113, 20);
+    Label4->Font.Size = 12;
+    Label4->Font.Bold = true;
+    Label4->Font.Color = clBlue;
+}

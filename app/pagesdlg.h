@@ -1,0 +1,215 @@
+// The main window: five pages, the menu bar and the timers. Every control is a
+// member under its own name; every handler and working routine is a method.
+// The bodies live in the folder of the capability they belong to.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+#include "platform/application.h"
+#include "platform/controls.h"
+
+class Tabout;
+
+class TPagesDlg : public TForm {
+public:
+    // Builds the controls and runs FormCreate (errors shown, construction
+    // completes), as the form description does.
+    explicit TPagesDlg(StationState& state);
+    ~TPagesDlg() override;
+
+    StationState& S;
+
+    // The About box, created by the program block after the main window.
+    Tabout* about = nullptr;
+
+    // ------------------------------------------------------------ frame
+    TMainMenu MainMenu1;
+    TPanel* Panel1 = nullptr;  // client panel
+    TPageControl* Page_control = nullptr;
+    TPanel* Panel2 = nullptr;
+    TLabel* Label19 = nullptr;
+    TProgressBar* processbar = nullptr;
+
+    TTabSheet* observerp = nullptr;
+    TTabSheet* TabSheet1 = nullptr;
+    TTabSheet* huegrid = nullptr;
+    TTabSheet* HROFFT_tab = nullptr;
+    TTabSheet* internet_sheet = nullptr;
+
+    // ------------------------------------------------------------ menu
+    TMenuItem* Exit1 = nullptr;
+    TMenuItem* Live1 = nullptr;
+    TMenuItem* HROFFT1 = nullptr;
+    TMenuItem* AllVESKfiles1 = nullptr;
+    TMenuItem* MAnalyzerfile1 = nullptr;
+    TMenuItem* MSD1 = nullptr;
+    TMenuItem* SpectrumLab1 = nullptr;
+    TMenuItem* Streakv801 = nullptr;
+    TMenuItem* OpenVESKFile1 = nullptr;
+    TMenuItem* WebLinks1 = nullptr;
+    TMenuItem* Veskboard1 = nullptr;
+    TMenuItem* wwwvesk1 = nullptr;
+    TMenuItem* InternationalProjectforRadioMeteorObservations1 = nullptr;
+    TMenuItem* N1 = nullptr;
+    TMenuItem* SOFTWARESLINKS1 = nullptr;
+    TMenuItem* N2 = nullptr;
+    TMenuItem* Huegrid1 = nullptr;
+    TMenuItem* HROFFT2 = nullptr;
+    TMenuItem* SpectrumLabVantor1 = nullptr;
+    TMenuItem* MAnalyzer1 = nullptr;
+    TMenuItem* MeteorMSDSoft1 = nullptr;
+    TMenuItem* About1 = nullptr;
+
+    // ------------------------------------------------------------ timers
+    TTimer timer_go;
+    TTimer no_name_timer;
+    TTimer Timer_live_hrofft;
+    TTimer timer_update_vesk_live;
+    TTimer timer_update_manalyzer;
+    TTimer Timer_update_msd;
+    TTimer Timer_update_spectrum_lab;
+    TTimer Timer_update_streakv8;
+    TTimer Timer_transfer;
+
+    // ------------------------------------------------------------ dialogs
+    TOpenDialog dialogopen{"dialogopen"};
+    TOpenDialog Openpng{"Openpng"};
+
+    // ------------------------------------------------------------ page "Observer"
+    TButton* Button6 = nullptr;  // hidden "Clear VESK"
+
+    // ------------------------------------------------------------ page "VESK DATA"
+    TStringGrid* StringGrid1 = nullptr;
+    TComboBox* ComboBox3 = nullptr;
+    TComboBox* ComboBox4 = nullptr;
+    TLabel* Label13 = nullptr;
+    TButton* Button3 = nullptr;  // "Save in VESK File"
+    TButton* Button4 = nullptr;  // "Clear"
+
+    // ------------------------------------------------------------ page "Huegrid"
+    TImage* colorimg = nullptr;
+    TScrollBar* ScrollBar1 = nullptr;
+    TComboBox* ComboBox1 = nullptr;
+    TComboBox* ComboBox2 = nullptr;
+    TLabel* Label11 = nullptr;
+    TLabel* Label12 = nullptr;
+    TLabel* veskname = nullptr;
+    TLabel* Label20 = nullptr;
+    TShape* led2 = nullptr;
+    TButton* Button5 = nullptr;     // "Clear"
+    TButton* saveveskbt = nullptr;  // "Save in VESK File  and  PNG image File"
+    TButton* vesk_factory = nullptr;
+
+    // ------------------------------------------------------------ page "HROFFT"
+    TImage* Image1 = nullptr;
+    TShape* led1 = nullptr;
+    TCheckBox* CheckBoxhrofftoriginal = nullptr;
+    TEdit* Edit_threshold = nullptr;
+    TEdit* Edit_echoheigh = nullptr;
+
+    // ------------------------------------------------------------ page "Internet FTP Transfer"
+    TImage* ftp_img = nullptr;
+    TLabel* ftp_file = nullptr;
+    TGroupBox* ftp1 = nullptr;
+    TGroupBox* ftp2 = nullptr;
+    TRadioButton* ftp_modem = nullptr;
+    TRadioButton* ftp_dsl = nullptr;
+    TRadioButton* no_internet = nullptr;
+    TGroupBox* ftp3 = nullptr;
+    TRadioButton* ftp_daily = nullptr;
+    TRadioButton* ftp_hourly = nullptr;
+    TRadioButton* ftp_12h = nullptr;
+    TRadioButton* ftp_6h = nullptr;
+    TRadioButton* ftp_10mn = nullptr;
+    TLabel* Label3 = nullptr;
+    TComboBox* ftp_hour = nullptr;
+    TButton* ftp_start = nullptr;
+    TButton* save_jpg_ftp = nullptr;
+    TCheckBox* jpgeveryday = nullptr;
+    TLabel* ftp_no_live = nullptr;
+    TPanel* jpg_auto = nullptr;
+
+    // ------------------------------------------------------------ start-up and shutdown (app/startup.cpp)
+    void FormCreate(TObject* sender);
+    void FormClose(TObject* sender, TCloseAction& action);
+    void FormDestroy(TObject* sender);
+    void Exit1Click(TObject* sender);
+    void huegridShow(TObject* sender);
+    void TabSheet1Show(TObject* sender);
+
+    // ------------------------------------------------------------ settings files (app/settings.cpp)
+    void defaulttintsini();
+    void writetintsini();
+    void readtintsini();
+    void defaultprocessini();
+    void writeprocessini();
+    void readprocessini();
+    void defaultobserverini();
+    void writeobserverini();
+    void readobserverini();
+
+    // ------------------------------------------------------------ station profile (app/profile.cpp)
+    void observerpShow(TObject* sender);
+    void observerpExit(TObject* sender);
+    void timer_goTimer(TObject* sender);
+    void no_name_timerTimer(TObject* sender);
+
+    // ------------------------------------------------------------ About box and links (app/links.cpp)
+    void About1Click(TObject* sender);
+
+    // ------------------------------------------------------------ month table and grid (chart/)
+    void Button4Click(TObject* sender);
+    void Button6Click(TObject* sender);
+    void cherchmax();
+    void tracer();
+    void jpg_autoClick(TObject* sender);
+    void save_jpg_ftpClick(TObject* sender);
+    void vesk_factoryClick(TObject* sender);
+    void procopenveskfile(const std::string& path);
+    void OpenVESKFile1Click(TObject* sender);
+
+    // ------------------------------------------------------------ HROFFT page (echo/)
+    void HROFFT_tabShow(TObject* sender);
+    void CheckBoxhrofftoriginalClick(TObject* sender);
+
+    // ------------------------------------------------------------ Internet page (upload/)
+    void internet_sheetShow(TObject* sender);
+    void no_internetClick(TObject* sender);
+    void ftp_modemClick(TObject* sender);
+    void ftp_dslClick(TObject* sender);
+    void ftp_dailyClick(TObject* sender);
+    void ftp_hourlyClick(TObject* sender);
+    void ftp_12hClick(TObject* sender);
+    void ftp_6hClick(TObject* sender);
+    void ftp_10mnClick(TObject* sender);
+    void jpgeverydayClick(TObject* sender);
+
+    // Owned controls, created by the page builders.
+    template <class T, class... A>
+    T* make(A&&... args) {
+        auto p = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = p.get();
+        owned_.push_back(std::move(p));
+        return raw;
+    }
+    TMenuItem* item(const std::string& name, const std::string& caption, void (TPagesDlg::*handler)(TObject*));
+
+private:
+    // Page builders, one per area (the form description).
+    void build_frame();
+    void build_menu();
+    void build_observer_page();   // app/profile.cpp
+    void build_vesk_page();       // chart/
+    void build_huegrid_page();    // chart/
+    void build_hrofft_page();     // echo/
+    void build_internet_page();   // upload/
+
+    std::vector<std::unique_ptr<TObject>> owned_;
+    std::vector<std::unique_ptr<TMenuItem>> menu_items_;
+};
+
+// The program block: application, the three forms in order, the loop.
+int ProgramMain();

@@ -1,0 +1,237 @@
+// The three settings files: TINTS.INI, PROCESS.INI and OBSERVER.INI. Readers go
+// strictly by line position; writers rewrite the whole file.
+#include "app/pagesdlg.h"
+#include "app/profile_rules.h"
+#include "platform/textfile.h"
+
+namespace {
+
+void pair(TextWriter& f, const char* key, const std::string& value) {
+    f.WriteLn(key);
+    f.WriteLn(value);
+}
+
+// Reads a key line (ignored) and returns the value line.
+std::string value(TextReader& f) {
+    f.ReadLn();
+    return f.ReadLn();
+}
+
+std::string compared(const std::string& line) { return Trim(UpperCase(line)); }
+
+int leadingDigits(const std::string& s) {
+    long long v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') break;
+        v = v * 10 + (c - '0');
+        if (v > 0x7FFFFFFF) v = 0x7FFFFFFF;
+    }
+    return int(v);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TINTS.INI
+
+void TPagesDlg::defaulttintsini() {
+    TextWriter f(S.app_directory + "/TINTS.INI");
+    pair(f, "[LANGUAGE]", "GB");
+    pair(f, "[Directory]", S.app_directory);
+    pair(f, "[Distant Directory]", S.distant_directory);
+    pair(f, "[Distant]", " ");
+    pair(f, "[INTERNET CONNEX. TYPE]", " ");
+    pair(f, "[FTP TRANSFER]", " ");
+    pair(f, "[Client Appli]", " ");
+    pair(f, "[JPG EVERY DAY]", " ");
+    pair(f, "[Os]", S.os_name);
+    f.Close();
+}
+
+void TPagesDlg::writetintsini() {
+    TextWriter f(S.app_directory + "/TINTS.INI");
+    pair(f, "[LANGUAGE]", S.language);
+    pair(f, "[Directory]", S.app_directory);
+    pair(f, "[Distant Directory]", S.distant_directory);
+    pair(f, "[Distant]", S.distant_flag == 1 ? "TRUE" : " ");
+    std::string connection = ftp_modem->Checked() ? "MODEM" : ftp_dsl->Checked() ? "DSL" : "NO INTERNET";
+    pair(f, "[INTERNET CONNEX. TYPE]", connection);
+    f.WriteLn("[FTP TRANSFER]");
+    if (no_internet->Checked()) {
+        f.WriteLn("NO INTERNET");
+    } else if (ftp_10mn->Checked()) {
+        f.WriteLn("10MN");
+    } else if (ftp_hourly->Checked()) {
+        f.WriteLn("HOURLY");
+    } else if (ftp_12h->Checked()) {
+        f.WriteLn("12H");
+    } else if (ftp_6h->Checked()) {
+        f.WriteLn("6H");
+    } else {
+        f.WriteLn("DAILY");
+        f.WriteLn(IntToStr(S.daily_upload_hour));
+    }
+    pair(f, "[Client Appli]", S.client_appli);
+    pair(f, "[JPG EVERY DAY]", S.jpg_every_day);
+    pair(f, "[Os]", S.os_name);
+    f.Close();
+}
+
+void TPagesDlg::readtintsini() {
+    if (!FileExists(S.app_directory + "/TINTS.INI")) defaulttintsini();
+    TextReader f(S.app_directory + "/TINTS.INI");
+    S.language = value(f);
+    S.app_directory = value(f);
+    S.distant_directory = value(f);
+    S.distant_flag = compared(value(f)) == "TRUE" ? 1 : 0;
+
+    std::string connection = compared(value(f));
+    if (connection == "NO INTERNET") no_internet->SetChecked(true);
+    else if (connection == "MODEM") ftp_modem->SetChecked(true);
+    else if (connection == "DSL") ftp_dsl->SetChecked(true);
+
+    std::string schedule = compared(value(f));
+    if (schedule.empty() || schedule == "NO INTERNET") {
+        no_internet->SetChecked(true);
+    } else if (schedule == "10MN") {
+        ftp_10mn->SetChecked(true);
+    } else if (schedule == "HOURLY") {
+        ftp_hourly->SetChecked(true);
+    } else if (schedule == "6H") {
+        ftp_6h->SetChecked(true);
+    } else if (schedule == "12H") {
+        ftp_12h->SetChecked(true);
+    } else if (schedule == "DAILY") {
+        ftp_daily->SetChecked(true);
+        std::string hour = f.ReadLn();
+        S.daily_upload_hour = leadingDigits(compared(hour));
+        ftp_hour->SetText(hour + "h");
+    }
+
+    S.client_appli = value(f);
+    if (compared(value(f)) == "YES") {
+        S.jpg_every_day = "YES";
+        jpgeveryday->SetChecked(true);
+    }
+    S.os_name = value(f);
+    f.Close();
+}
+
+// ---------------------------------------------------------------- PROCESS.INI
+
+void TPagesDlg::defaultprocessini() {
+    TextWriter f(S.app_directory + "/PROCESS.INI");
+    pair(f, "[HROFFT Original Count]", "N");
+    pair(f, "[Echo heigt]", "12");
+    pair(f, "[Threshold]", "28");
+    f.Close();
+}
+
+void TPagesDlg::writeprocessini() {
+    TextWriter f(S.app_directory + "/PROCESS.INI");
+    pair(f, "[HROFFT Original Count]", S.hrofft_original_count);
+    pair(f, "[Echo heigt]", IntToStr(S.echo_height));
+    pair(f, "[Threshold]", IntToStr(S.threshold_tenths));
+    f.Close();
+}
+
+void TPagesDlg::readprocessini() {
+    if (!FileExists(S.app_directory + "/PROCESS.INI")) defaultprocessini();
+    TextReader f(S.app_directory + "/PROCESS.INI");
+    std::string mode = value(f);
+    if (mode == "Y") S.hrofft_original_count = "Y";
+    else if (mode == "N") S.hrofft_original_count = "N";
+    S.echo_height = StrToInt(Trim(value(f)));
+    S.threshold_text = value(f);
+    S.threshold_tenths = StrToInt(Trim(S.threshold_text));
+    S.threshold_factor = double(S.threshold_tenths) / 10.0;
+    if (!(S.threshold_factor >= 1.0)) {
+        S.threshold_factor = 2.8;
+        S.threshold_tenths = 28;
+    }
+    f.Close();
+}
+
+// ---------------------------------------------------------------- OBSERVER.INI
+
+namespace {
+// Pairs 1 to 22 after the name: key and the profile field it holds.
+struct ProfileField {
+    const char* key;
+    std::string StationState::*field;
+};
+}  // namespace
+
+void TPagesDlg::defaultobserverini() {
+    TextWriter f(S.app_directory + "/OBSERVER.INI");
+    pair(f, "[FIRST NAME]", "FIRST NAME");
+    pair(f, "[NAME]", "NAME");
+    pair(f, "[COUNTRY]", "-- Select your Country --");
+    pair(f, "[CITY]", "CITY");
+    for (const char* key : {"[LONGITUDE Deg]", "[LONGITUDE MN]", "[LONGITUDE Sec]", "[LONGITUDE +/-]",
+                            "[LATITUDE Deg]", "[LATITUDE MN]", "[LATITUDE Sec]", "[LATITUDE +/-]",
+                            "[LONGITUDE GMAP]", "[LATITUDE GMAP]", "[FREQUENCY]"})
+        pair(f, key, "");
+    pair(f, "[ANTENNA]", "ANTENNA TYPE");
+    pair(f, "[AZIMUT Deg]", "");
+    pair(f, "[ELEVATION Deg]", "");
+    pair(f, "[PRE-AMPLIFIER]", "PRE-AMPLIFIER TYPE");
+    pair(f, "[RECEIVER]", "RECEIVER");
+    pair(f, "[OBSERVING METHOD]", "OBSERVING METHOD");
+    pair(f, "[REMARKS]", "Computer type ?");
+    pair(f, "[E]", S.observer_email_coded);
+    pair(f, "[Os]", "Computer Os ?");
+    f.Close();
+}
+
+namespace {
+const ProfileField kAfterName[] = {
+    {"[COUNTRY]", &StationState::observer_country},
+    {"[CITY]", &StationState::observer_city},
+    {"[LONGITUDE Deg]", &StationState::longitude_deg},
+    {"[LONGITUDE MN]", &StationState::longitude_min},
+    {"[LONGITUDE Sec]", &StationState::longitude_sec},
+    {"[LONGITUDE +/-]", &StationState::longitude_sign},
+    {"[LATITUDE Deg]", &StationState::latitude_deg},
+    {"[LATITUDE MN]", &StationState::latitude_min},
+    {"[LATITUDE Sec]", &StationState::latitude_sec},
+    {"[LATITUDE +/-]", &StationState::latitude_sign},
+    {"[LONGITUDE GMAP]", &StationState::longitude_decimal},
+    {"[LATITUDE GMAP]", &StationState::latitude_decimal},
+    {"[FREQUENCY]", &StationState::observer_frequency},
+    {"[ANTENNA]", &StationState::observer_antenna},
+    {"[AZIMUT Deg]", &StationState::antenna_azimuth},
+    {"[ELEVATION Deg]", &StationState::antenna_elevation},
+    {"[PRE-AMPLIFIER]", &StationState::observer_preamplifier},
+    {"[RECEIVER]", &StationState::observer_receiver},
+    {"[OBSERVING METHOD]", &StationState::observing_method},
+    {"[REMARKS]", &StationState::observer_remarks},
+    {"[E]", &StationState::observer_email_coded},
+};
+}  // namespace
+
+void TPagesDlg::writeobserverini() {
+    TextWriter f(S.app_directory + "/OBSERVER.INI");
+    pair(f, "[FIRST NAME]", S.observer_first_name);
+    pair(f, "[NAME]", Trim(S.observer_name_edit));
+    for (const ProfileField& p : kAfterName) pair(f, p.key, S.*p.field);
+    pair(f, "[Client Appli]", S.client_appli);
+    pair(f, "[Os]", S.os_name);
+    f.Close();
+}
+
+void TPagesDlg::readobserverini() {
+    TextReader f(S.app_directory + "/OBSERVER.INI");
+    S.observer_first_name = value(f);
+    if (S.observer_first_name == " ") S.observer_first_name = "First Name";
+
+    std::string name = value(f);
+    for (const char* from : {" ", ".", "-"}) name = StringReplaceAll(name, from, "_");
+    if (name.empty()) name = "Name";
+    S.observer_name_edit = name;
+    S.observer_name = ObserverFileName(S.observer_name_edit);
+
+    for (const ProfileField& p : kAfterName) S.*p.field = value(f);
+    if (S.observer_country.empty()) S.observer_country = "-- Select your Country --";
+    S.observer_email = ScrambleEmail(S.observer_email_coded);
+    f.Close();
+}

@@ -1,0 +1,135 @@
+// Start-up, shutdown and the show handlers of the two data pages.
+#include "app/about.h"
+#include "app/pagesdlg.h"
+#include "units/helpers.h"
+
+namespace {
+
+void makeWorkingFolder(const char* name) {
+    if (!DirectoryExists(name) && !CreateDir(name))
+        throw Exception(std::string("Unavailable to create /") + name + "/");
+}
+
+void paintBlack(TImage* img) {
+    TCanvas& c = img->Canvas();
+    c.Pen.Color = clBlack;
+    c.Brush.Color = clBlack;
+    c.Rectangle(0, 0, img->Width(), img->Height());
+}
+
+}  // namespace
+
+void TPagesDlg::FormCreate(TObject*) {
+    S.os_name = WindowsVersionName();
+    S.hrofft_original_count = "N";
+    S.column_profile.assign(10000, 0.0);
+    S.echo_columns.assign(1000, 0);
+
+    for (TShape* led : {led1, led2}) {
+        led->SetPenColor(clBlack);
+        led->SetBrushColor(clGray);
+    }
+    paintBlack(Image1);
+
+    AllVESKfiles1->SetEnabled(false);
+    CheckBoxhrofftoriginal->SetChecked(false);
+    S.scale_max = -1;
+
+    S.app_directory = GetCurrentDir();
+    while (S.app_directory.size() > 1 && S.app_directory.back() == '/') S.app_directory.pop_back();
+    S.distant_directory = S.app_directory;
+
+    StringGrid1->BeginUpdate();
+    for (int d = 1; d <= 31; ++d) StringGrid1->SetCell(d, 0, IntToStr(d));
+    for (int h = 0; h <= 23; ++h) StringGrid1->SetCell(0, h + 1, IntToStr(h));
+    StringGrid1->EndUpdate();
+
+    {
+        TCanvas& c = ftp_img->Canvas();
+        c.Pen.Color = clWhite;
+        c.Brush.Color = clWhite;
+        c.Rectangle(0, 0, ftp_img->Width(), ftp_img->Height());
+    }
+    {
+        TCanvas& c = colorimg->Canvas();
+        c.Font.Size = 8;
+        c.Pen.Color = clWhite;
+        c.Brush.Color = clWhite;
+        c.Rectangle(0, 0, 700, 220);
+        c.Rectangle(0, 0, colorimg->Width(), colorimg->Height());
+        static const struct {
+            const char* text;
+            int x, y;
+        } axis[] = {{"1   Days --->", 17, -2}, {"15", 154, -2}, {"31", 314, -2}, {"UT", -1, 40},
+                    {"0h", 1, 10},           {"6h", 1, 68},    {"12", 1, 128},  {"18", 1, 188},
+                    {"23", 1, 238}};
+        for (const auto& a : axis) c.TextOut(a.x, a.y, a.text);
+        c.TextOut(340, 10, "0");
+        c.TextOut(340, 128, IntToStr(Round((long double)S.scale_max / 2)));
+        c.TextOut(340, 238, IntToStr(S.scale_max));
+    }
+
+    S.observer_name_edit = "Name";
+
+    for (const char* f : {"data", "hrofft", "img", "vesk"}) makeWorkingFolder(f);
+
+    struct Default {
+        const char* file;
+        void (TPagesDlg::*write)();
+    };
+    for (const Default& d : {Default{"TINTS.INI", &TPagesDlg::defaulttintsini},
+                             Default{"PROCESS.INI", &TPagesDlg::defaultprocessini},
+                             Default{"OBSERVER.INI", &TPagesDlg::defaultobserverini}}) {
+        if (!FileExists(d.file)) {
+            S.distant_directory = S.app_directory;
+            (this->*d.write)();
+            Sleep(300);
+        }
+    }
+
+    readtintsini();
+    readprocessini();
+    Edit_threshold->SetText(S.threshold_text);
+    Edit_echoheigh->SetText(IntToStr(S.echo_height));
+    if (S.hrofft_original_count == "Y") CheckBoxhrofftoriginal->SetChecked(true);
+    readobserverini();
+
+    S.clock_now = Now();
+    DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
+
+    paintBlack(Image1);
+    Image1->LoadFromFile(S.app_directory + "/no_file.png");
+}
+
+void TPagesDlg::FormClose(TObject*, TCloseAction&) {
+    writetintsini();
+    writeobserverini();
+}
+
+void TPagesDlg::FormDestroy(TObject*) {
+    writeprocessini();
+    writetintsini();
+    writeobserverini();
+}
+
+void TPagesDlg::Exit1Click(TObject*) {
+    writeprocessini();
+    Close();
+}
+
+void TPagesDlg::huegridShow(TObject*) {
+    S.os_name = WindowsVersionName();
+    Label11->Hide();
+    ComboBox1->SetEnabled(false);
+    ComboBox2->SetEnabled(false);
+    Label20->SetCaption("Live " + S.client_appli);
+    processbar->SetPosition(0);
+    bool noData = ftp_no_live->Visible();
+    save_jpg_ftp->SetEnabled(!noData);
+    ftp_start->SetEnabled(!noData);
+    jpgeveryday->SetEnabled(!noData);
+    if (noData) MessageDlg("Please select Live processing or VESK file !", mtInformation, {mbOK});
+    writetintsini();
+}
+
+void TPagesDlg::TabSheet1Show(TObject*) { S.os_name = WindowsVersionName(); }

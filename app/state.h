@@ -1,0 +1,91 @@
+// The working state of the main window's unit: every value the routines share.
+// It lives outside the window object, so a test can hand a fresh one to a
+// fresh window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/sysutils.h"
+
+// Counts per day 1..31 and UT hour 0..23; -1 is "no data". Index 0 of the day
+// is unused so days read as themselves.
+using MonthTable = std::array<std::array<int32_t, 24>, 32>;
+
+// A slot table of one image: [hour 0..24][slot 0..6].
+using SlotTable = std::array<std::array<int32_t, 7>, 25>;
+
+struct StationState {
+    // month table and chart scale
+    MonthTable month_table{};
+    int32_t scale_max = -1;
+    uint8_t current_month_loaded = 0;
+
+    // data source and folders
+    std::string client_appli;
+    std::string app_directory;       // no trailing "/"
+    std::string distant_directory;
+    int distant_flag = 0;
+    std::string current_file;
+
+    // month selection and file names
+    std::string day_str, month_str, year_str;
+    int32_t hrofft_year = 0;
+    std::string vesk_file_name, png_file_name, jpg_file_name;
+
+    // general settings (TINTS.INI)
+    std::string language;
+    std::string os_name;
+    int32_t daily_upload_hour = 0;
+    std::string jpg_every_day;
+
+    // analysis settings (PROCESS.INI)
+    std::string hrofft_original_count = "N";
+    int32_t echo_height = 12;
+    int32_t threshold_tenths = 28;
+    std::string threshold_text = "28";
+    double threshold_factor = 2.8;
+
+    // station profile (OBSERVER.INI)
+    std::string observer_first_name;
+    std::string observer_name_edit;
+    std::string observer_name;  // file-name form of the name
+    std::string observer_country;
+    std::string observer_city;
+    std::string longitude_deg, longitude_min, longitude_sec, longitude_sign;
+    std::string latitude_deg, latitude_min, latitude_sec, latitude_sign;
+    std::string longitude_decimal, latitude_decimal;
+    std::string observer_frequency;
+    std::string observer_antenna;
+    std::string antenna_azimuth, antenna_elevation;
+    std::string observer_preamplifier;
+    std::string observer_receiver;
+    std::string observing_method;
+    std::string observer_remarks;
+    std::string observer_email;
+    std::string observer_email_coded;
+
+    // live clock state
+    int32_t last_month = 0, last_hour = 0, last_minute = 0;
+
+    // the most recent clock reading
+    TDateTime clock_now = 0;
+    uint16_t clock_year = 0, clock_month = 0, clock_day = 0;
+    uint16_t clock_hour = 0, clock_minute = 0, clock_second = 0, clock_msec = 0;
+
+    // preview location lines
+    std::string scratch_text, scratch_text2;
+
+    // echo column scan
+    std::vector<double> column_profile;
+    std::vector<int32_t> echo_columns;
+    int32_t scan_x = 0, scan_y = 0, column_sum = 0, column_mean = 0;
+    std::array<int32_t, 8> image_counts{};
+    SlotTable slot_c10{}, slot_c20{}, slot_c30{}, slot_l10{}, slot_l20{}, slot_l30{};
+    int32_t slot_minute = 0, slot_hour = 0;
+    std::vector<std::string> day_lines = std::vector<std::string>(1001);
+    std::string image_file;
+    int placeholder_shown = 0;
+};

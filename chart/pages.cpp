@@ -1,0 +1,69 @@
+// Controls of the "VESK DATA" and "Huegrid" pages.
+#include "app/pagesdlg.h"
+
+namespace {
+void fillMonthYear(TComboBox* month, TComboBox* year) {
+    for (int m = 1; m <= 12; ++m) month->Items.push_back(IntToStr(m));
+    for (int y = 1990; y <= 2019; ++y) year->Items.push_back(IntToStr(y));
+    month->SetText("Month");
+    year->SetText("Year");
+}
+}  // namespace
+
+void TPagesDlg::build_vesk_page() {
+    Label13 = make<TLabel>(TabSheet1, "Label13", "Please select Month and Year for this VESK file");
+    Label13->SetBounds(8, 10, 240, 13);
+    ComboBox3 = make<TComboBox>(TabSheet1, "ComboBox3");
+    ComboBox3->SetBounds(256, 6, 64, 21);
+    ComboBox4 = make<TComboBox>(TabSheet1, "ComboBox4");
+    ComboBox4->SetBounds(328, 6, 72, 21);
+    fillMonthYear(ComboBox3, ComboBox4);
+    Button4 = make<TButton>(TabSheet1, "Button4", "Clear");
+    Button4->SetBounds(420, 4, 75, 25);
+    Button4->OnClick = [this](TObject* s) { Button4Click(s); };
+    Button3 = make<TButton>(TabSheet1, "Button3", "Save in VESK File");
+    Button3->SetBounds(510, 4, 140, 25);
+    Button3->OnClick = [this](TObject* s) { vesk_factoryClick(s); };
+
+    StringGrid1 = make<TStringGrid>(TabSheet1, "StringGrid1");
+    StringGrid1->SetBounds(4, 36, 768, 440);
+    StringGrid1->SetSize(32, 25);
+    StringGrid1->DefaultColWidth = 23;
+    StringGrid1->DefaultRowHeight = 17;
+}
+
+void TPagesDlg::build_huegrid_page() {
+    colorimg = make<TImage>(huegrid, "colorimg");
+    colorimg->SetBounds(10, 60, 371, 251);
+    ScrollBar1 = make<TScrollBar>(huegrid, "ScrollBar1");
+    ScrollBar1->SetBounds(386, 60, 17, 251);
+
+    Label11 = make<TLabel>(huegrid, "Label11", "Please select Month and Year for this VESK file");
+    Label11->SetBounds(10, 10, 240, 13);
+    ComboBox1 = make<TComboBox>(huegrid, "ComboBox1");
+    ComboBox1->SetBounds(256, 6, 64, 21);
+    ComboBox2 = make<TComboBox>(huegrid, "ComboBox2");
+    ComboBox2->SetBounds(328, 6, 72, 21);
+    fillMonthYear(ComboBox1, ComboBox2);
+    Label12 = make<TLabel>(huegrid, "Label12", "The Name of this VESK file is :");
+    Label12->SetBounds(10, 34, 150, 13);
+    veskname = make<TLabel>(huegrid, "veskname", "");
+    veskname->SetBounds(166, 34, 300, 13);
+    veskname->Color = clYellow;
+    veskname->Transparent = false;
+
+    Label20 = make<TLabel>(huegrid, "Label20", "Live ");
+    Label20->SetBounds(430, 64, 200, 13);
+    led2 = make<TShape>(huegrid, "led2");
+    led2->SetBounds(410, 62, 16, 16);
+
+    Button5 = make<TButton>(huegrid, "Button5", "Clear");
+    Button5->SetBounds(430, 250, 75, 25);
+    Button5->OnClick = [this](TObject* s) { Button4Click(s); };
+    saveveskbt = make<TButton>(huegrid, "saveveskbt", "Save in VESK File  and  PNG image File");
+    saveveskbt->SetBounds(430, 286, 230, 25);
+    saveveskbt->OnClick = [this](TObject* s) { vesk_factoryClick(s); };
+    vesk_factory = make<TButton>(huegrid, "vesk_factory", "vesk_factory");
+    vesk_factory->SetVisible(false);
+    vesk_factory->OnClick = [this](TObject* s) { vesk_factoryClick(s); };
+}

@@ -1,0 +1,227 @@
+#include "platform/application.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+// ---------------------------------------------------------------- clock
+
+namespace {
+ManualLoop& fallbackLoop() {
+    // Without a loop (a plain unit test) the clock still has to answer.
+    static ManualLoop loop;
+    return loop;
+}
+EventLoop& loop() {
+    EventLoop* l = Application().Loop();
+    return l ? *l : fallbackLoop();
+}
+constexpr double kMsPerDay = 86400000.0;
+}  // namespace
+
+TDateTime Now() { return loop().Now(); }
+void Sleep(unsigned ms) { loop().Sleep(ms); }
+
+// ---------------------------------------------------------------- manual loop
+
+ManualLoop::ManualLoop(TDateTime start) : base_(start) {}
+
+TDateTime ManualLoop::Now() { return base_ + double(now_ms_) / kMsPerDay; }
+
+void ManualLoop::SetNow(TDateTime t) {
+    base_ = t;
+    now_ms_ = 0;
+    for (auto& [timer, e] : timers_) e.due = timer->Interval();
+}
+
+void ManualLoop::Sleep(unsigned ms) {
+    now_ms_ += ms;
+    slept_ms_ += ms;
+    Sleeps.push_back(ms);
+}
+
+void ManualLoop::TimerChanged(TTimer* t) {
+    if (t->Enabled()) timers_[t] = Entry{now_ms_ + std::max(1u, t->Interval()), seq_++};
+    else timers_.erase(t);
+}
+
+void ManualLoop::TimerDestroyed(TTimer* t) { timers_.erase(t); }
+
+void ManualLoop::Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
+
+bool ManualLoop::runOneDue(long long limit) {
+    if (!posted_.empty()) {
+        auto fn = std::move(posted_.front());
+        posted_.pop_front();
+        Application().Dispatch(fn);
+        return true;
+    }
+    TTimer* best = nullptr;
+    Entry be{0, 0};
+    for (auto& [t, e] : timers_)
+        if (e.due <= limit && (!best || e.due < be.due || (e.due == be.due && e.seq < be.seq))) {
+            best = t;
+            be = e;
+        }
+    if (!best) return false;
+    if (be.due > now_ms_) now_ms_ = be.due;
+    long long interval = std::max(1u, best->Interval());
+    long long seq = seq_++;
+    timers_[best] = Entry{be.due + interval, seq};
+    FireCount[best->Name()]++;
+    best->Fire();
+    // A handler that ran past its next tick gets one late tick, not a
+    // backlog, as window timers behave.
+    auto it = timers_.find(best);
+    if (it != timers_.end() && it->second.seq == seq && it->second.due <= now_ms_) it->second.due = now_ms_;
+    return true;
+}
+
+void ManualLoop::ProcessMessages() {
+    // Only what is due now; the clock does not move.
+    size_t guard = 0;
+    while (runOneDue(now_ms_) && ++guard < 100000) {
+    }
+}
+
+void ManualLoop::Advance(long long ms) {
+    long long target = now_ms_ + ms;
+    while (runOneDue(target)) {
+    }
+    if (now_ms_ < target) now_ms_ = target;
+}
+
+void ManualLoop::AdvanceTo(TDateTime t) {
+    long long target = (long long)((t - base_) * kMsPerDay + 0.5);
+    if (target > now_ms_) Advance(target - now_ms_);
+}
+
+// ---------------------------------------------------------------- dialogs
+
+std::string StockCaption(TMsgDlgType type) {
+    switch (type) {
+    case mtWarning: return "Avertissement";
+    case mtError: return "Erreur";
+    case mtInformation: return "Information";
+    case mtConfirmation: return "Confirmation";
+    default: return Application().Title;
+    }
+}
+
+std::string StockButtonText(TMsgDlgBtn b) {
+    switch (b) {
+    case mbYes: return "Oui";
+    case mbNo: return "Non";
+    case mbOK: return "OK";
+    case mbCancel: return "Annuler";
+    }
+    return "";
+}
+
+namespace {
+int answerOf(TMsgDlgBtn b) {
+    switch (b) {
+    case mbYes: return mrYes;
+    case mbNo: return mrNo;
+    case mbOK: return mrOk;
+    case mbCancel: return mrCancel;
+    }
+    return mrNone;
+}
+}  // namespace
+
+int ScriptedDialogs::MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type,
+                                const TMsgDlgButtons& buttons) {
+    messages.push_back({text, caption, type, buttons});
+    if (whileOpen) whileOpen();
+    if (!answers.empty()) {
+        int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    return buttons.empty() ? mrOk : answerOf(buttons.front());
+}
+
+std::string ScriptedDialogs::OpenFile(const TOpenDialog& dlg) {
+    openRequests.push_back(dlg);
+    if (files.empty()) return "";
+    std::string f = files.front();
+    files.pop_front();
+    return f;
+}
+
+std::vector<std::string> ScriptedDialogs::Texts() const {
+    std::vector<std::string> t;
+    for (const auto& m : messages) t.push_back(m.text);
+    return t;
+}
+
+namespace {
+DialogBackend& dialogs() {
+    static ScriptedDialogs none;
+    DialogBackend* d = Application().Dialogs();
+    return d ? *d : none;
+}
+}  // namespace
+
+int MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons, int) {
+    return dialogs().MessageBox(text, StockCaption(type), type, buttons);
+}
+
+int MessageBoxText(const std::string& text, const std::string& caption, TMsgDlgType type,
+                   const TMsgDlgButtons& buttons) {
+    return dialogs().MessageBox(text, caption, type, buttons);
+}
+
+bool TOpenDialog::Execute() {
+    std::string f = dialogs().OpenFile(*this);
+    if (f.empty()) return false;
+    FileName = f;
+    std::string dir = ExtractFileDir(f);
+    if (!dir.empty()) SetCurrentDir(dir);
+    return true;
+}
+
+// ---------------------------------------------------------------- application
+
+TApplication& Application() {
+    static TApplication app;
+    return app;
+}
+
+void TApplication::ProcessMessages() {
+    if (loop_) loop_->ProcessMessages();
+}
+
+void TApplication::HandleException(const std::exception& e) {
+    std::string text = e.what();
+    dialogs().MessageBox(text, StockCaption(mtError), mtError, {mbOK});
+}
+
+void TApplication::Dispatch(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        HandleException(e);
+    }
+}
+
+void TApplication::Run() {
+    if (loop_) loop_->Run();
+}
+
+void TApplication::Terminate() {
+    Terminated = true;
+    if (loop_) loop_->Quit();
+}
+
+void TScreen::SetCursor(TCursor c) {
+    if (c == cursor_) return;
+    cursor_ = c;
+    if (ControlObserver* o = GetControlObserver()) o->CursorChanged();
+}
+
+TScreen& Screen() {
+    static TScreen s;
+    return s;
+}
