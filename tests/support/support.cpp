@@ -1,1 +1,74 @@
-// Shared test helpers.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/harness.h"
+
+Harness::Harness(bool placeholder) {
+    char buf[4096];
+    oldCwd_ = getcwd(buf, sizeof buf) ? buf : "/";
+    std::string tmpl = (std::filesystem::temp_directory_path() / "station-test-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    dir = tmpl;
+    if (chdir(dir.c_str()) != 0) throw std::runtime_error("chdir failed");
+    Application().SetLoop(&loop);
+    Application().SetDialogs(&dialogs);
+    Application().Terminated = false;
+    Screen().SetCursor(crDefault);
+    if (placeholder) SavePNG(TBitmap(630, 400, clGray), Path("no_file.png"));
+}
+
+Harness::~Harness() {
+    Destroy();
+    Application().MainForm = nullptr;
+    Application().SetDialogs(nullptr);
+    Application().SetLoop(nullptr);
+    if (chdir(oldCwd_.c_str()) != 0) {
+    }
+    std::error_code ec;
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(dir, ec);
+}
+
+TPagesDlg& Harness::Start() {
+    dlg = std::make_unique<TPagesDlg>(state);
+    Application().MainForm = dlg.get();
+    about = std::make_unique<Tabout>(dlg.get());
+    dlg->about = about.get();
+    return *dlg;
+}
+
+TPagesDlg& Harness::StartShown() {
+    Start();
+    dlg->Show();
+    return *dlg;
+}
+
+void Harness::Destroy() {
+    if (dlg) dlg->about = nullptr;
+    about.reset();
+    dlg.reset();
+}
+
+std::string Harness::Read(const std::string& rel) const {
+    std::ifstream f(rel.rfind('/', 0) == 0 ? rel : Path(rel), std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void Harness::Write(const std::string& rel, const std::string& bytes) const {
+    std::ofstream f(rel.rfind('/', 0) == 0 ? rel : Path(rel), std::ios::binary);
+    f << bytes;
+}
+
+bool Harness::Exists(const std::string& rel) const { return std::filesystem::exists(Path(rel)); }
+
+std::string CrLf(std::initializer_list<std::string> lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\r\n";
+    return s;
+}

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "tests/support/harness.h"
+
+namespace {
+
+std::string defaultTints(const std::string& dir) {
+    return CrLf({"[LANGUAGE]", "GB", "[Directory]", dir, "[Distant Directory]", dir, "[Distant]", " ",
+                 "[INTERNET CONNEX. TYPE]", " ", "[FTP TRANSFER]", " ", "[Client Appli]", " ", "[JPG EVERY DAY]",
+                 " ", "[Os]", "Unknown (Windows 0.0)"});
+}
+
+const std::string kDefaultProcess = CrLf({"[HROFFT Original Count]", "N", "[Echo heigt]", "12", "[Threshold]", "28"});
+
+const std::string kDefaultObserver =
+    CrLf({"[FIRST NAME]", "FIRST NAME", "[NAME]", "NAME", "[COUNTRY]", "-- Select your Country --", "[CITY]",
+          "CITY", "[LONGITUDE Deg]", "", "[LONGITUDE MN]", "", "[LONGITUDE Sec]", "", "[LONGITUDE +/-]", "",
+          "[LATITUDE Deg]", "", "[LATITUDE MN]", "", "[LATITUDE Sec]", "", "[LATITUDE +/-]", "", "[LONGITUDE GMAP]",
+          "", "[LATITUDE GMAP]", "", "[FREQUENCY]", "", "[ANTENNA]", "ANTENNA TYPE", "[AZIMUT Deg]", "",
+          "[ELEVATION Deg]", "", "[PRE-AMPLIFIER]", "PRE-AMPLIFIER TYPE", "[RECEIVER]", "RECEIVER",
+          "[OBSERVING METHOD]", "OBSERVING METHOD", "[REMARKS]", "Computer type ?", "[E]", "", "[Os]",
+          "Computer Os ?"});
+
+}  // namespace
+
+TEST(Startup, FirstStartInEmptyFolderCreatesFoldersAndDefaultFiles) {
+    Harness h;
+    TPagesDlg& d = h.Start();
+    for (const char* f : {"data", "hrofft", "img", "vesk"}) EXPECT_TRUE(std::filesystem::is_directory(h.Path(f))) << f;
+    EXPECT_EQ(h.Read("TINTS.INI"), defaultTints(h.dir));
+    EXPECT_EQ(h.Read("PROCESS.INI"), kDefaultProcess);
+    EXPECT_EQ(h.Read("OBSERVER.INI"), kDefaultObserver);
+    EXPECT_EQ(h.loop.Sleeps, (std::vector<unsigned>{300, 300, 300}));
+    EXPECT_TRUE(h.dialogs.messages.empty());
+
+    // The values read back.
+    EXPECT_EQ(h.state.app_directory, h.dir);
+    EXPECT_EQ(h.state.language, "GB");
+    EXPECT_EQ(h.state.distant_flag, 0);
+    EXPECT_EQ(h.state.client_appli, " ");
+    EXPECT_EQ(h.state.os_name, "Unknown (Windows 0.0)");
+    EXPECT_TRUE(d.no_internet->Checked());
+    EXPECT_TRUE(d.ftp_daily->Checked());
+    EXPECT_EQ(h.state.threshold_factor, 2.8);
+    EXPECT_EQ(d.Edit_threshold->Text(), "28");
+    EXPECT_EQ(d.Edit_echoheigh->Text(), "12");
+    EXPECT_FALSE(d.CheckBoxhrofftoriginal->Checked());
+    EXPECT_EQ(h.state.observer_country, "-- Select your Country --");
+    EXPECT_EQ(h.state.observer_name, "NAME");
+    EXPECT_EQ(h.state.scale_max, -1);
+    EXPECT_FALSE(d.AllVESKfiles1->Enabled());
+    EXPECT_EQ(d.led1->BrushColor(), 0x808080u);
+    EXPECT_EQ(d.StringGrid1->Cell(31, 0), "31");
+    EXPECT_EQ(d.StringGrid1->Cell(0, 24), "23");
+
+    // The placeholder picture is what the HROFFT page shows.
+    EXPECT_EQ(d.Image1->Bitmap(), LoadPNG(h.Path("no_file.png")));
+}
+
+TEST(Startup, WithEverythingPresentWritesNothingAndDoesNotPause) {
+    Harness h;
+    h.Start();
+    h.Destroy();
+    h.loop.Sleeps.clear();
+    struct stat before[3];
+    const char* files[] = {"TINTS.INI", "PROCESS.INI", "OBSERVER.INI"};
+    std::string contents[3];
+    for (int i = 0; i < 3; ++i) {
+        contents[i] = h.Read(files[i]);
+        // Age the files so a rewrite would show in the time stamp.
+        std::filesystem::last_write_time(h.Path(files[i]),
+                                         std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        stat(h.Path(files[i]).c_str(), &before[i]);
+    }
+    StationState fresh;
+    h.state = fresh;
+    h.Start();
+    EXPECT_TRUE(h.loop.Sleeps.empty());
+    for (int i = 0; i < 3; ++i) {
+        struct stat after;
+        stat(h.Path(files[i]).c_str(), &after);
+        EXPECT_EQ(after.st_mtime, before[i].st_mtime) << files[i];
+        EXPECT_EQ(h.Read(files[i]), contents[i]);
+    }
+}
+
+TEST(Startup, FolderThatCannotBeCreatedStopsStartUpButOpensTheWindow) {
+    Harness h;
+    h.Write("img", "a file where the folder should be");
+    TPagesDlg& d = h.StartShown();
+    ASSERT_FALSE(h.dialogs.messages.empty());
+    EXPECT_EQ(h.dialogs.messages[0].text, "Unavailable to create /img/");
+    EXPECT_EQ(h.dialogs.messages[0].type, mtError);
+    EXPECT_TRUE(h.Exists("data"));
+    EXPECT_TRUE(h.Exists("hrofft"));
+    EXPECT_FALSE(h.Exists("vesk"));
+    for (const char* f : {"TINTS.INI", "PROCESS.INI", "OBSERVER.INI"}) EXPECT_FALSE(h.Exists(f)) << f;
+    EXPECT_TRUE(d.Showing());
+    EXPECT_EQ(d.Page_control->ActivePage(), d.observerp);
+}
+
+TEST(Startup, MissingPlaceholderShowsTheFileErrorLast) {
+    Harness h(false);
+    h.Start();
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    EXPECT_NE(h.dialogs.messages[0].text.find("no_file.png"), std::string::npos);
+    EXPECT_TRUE(h.Exists("OBSERVER.INI"));
+}
+
+TEST(Startup, OriginalCountModeFromProcessIniChecksTheBox) {
+    Harness h;
+    h.Write("PROCESS.INI", CrLf({"[HROFFT Original Count]", "Y", "[Echo heigt]", "7", "[Threshold]", "35"}));
+    TPagesDlg& d = h.Start();
+    EXPECT_TRUE(d.CheckBoxhrofftoriginal->Checked());
+    EXPECT_EQ(h.state.hrofft_original_count, "Y");
+    EXPECT_EQ(d.Edit_echoheigh->Text(), "7");
+    EXPECT_EQ(d.Edit_threshold->Text(), "35");
+}
+
+TEST(Shutdown, ExitAndCloseButtonLeaveTheSameFiles) {
+    auto run = [](bool viaExit) {
+        Harness h;
+        TPagesDlg& d = h.StartShown();
+        h.state.client_appli = "MSD";
+        h.state.echo_height = 20;
+        h.state.observer_city = "Rio";
+        if (viaExit) d.Exit1->UserClick();
+        else d.Close();
+        EXPECT_TRUE(Application().Terminated);
+        h.Destroy();
+        std::string dir = h.dir;
+        auto strip = [&](std::string s) { return StringReplaceAll(s, dir, "DIR"); };
+        return std::vector<std::string>{strip(h.Read("TINTS.INI")), h.Read("PROCESS.INI"), h.Read("OBSERVER.INI")};
+    };
+    auto a = run(true);
+    auto b = run(false);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a[1].find("20"), std::string::npos);
+    EXPECT_NE(a[2].find("Rio"), std::string::npos);
+    EXPECT_NE(a[0].find("MSD"), std::string::npos);
+}
+
+TEST(Startup, HuegridPageBeforeAnySourceRefusesTheExports) {
+    Harness h;
+    TPagesDlg& d = h.StartShown();
+    h.dialogs.messages.clear();
+    d.huegrid->Show();
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(h.dialogs.messages[0].text, "Please select Live processing or VESK file !");
+    EXPECT_EQ(h.dialogs.messages[0].caption, "Information");
+    EXPECT_FALSE(d.save_jpg_ftp->Enabled());
+    EXPECT_FALSE(d.ftp_start->Enabled());
+    EXPECT_FALSE(d.ComboBox1->Enabled());
+    EXPECT_FALSE(d.Label11->Visible());
+
+    d.observerp->Show();
+    d.ftp_no_live->Hide();
+    h.dialogs.messages.clear();
+    d.huegrid->Show();
+    EXPECT_TRUE(h.dialogs.messages.empty());
+    EXPECT_TRUE(d.save_jpg_ftp->Enabled());
+    EXPECT_TRUE(d.jpgeveryday->Enabled());
+}

@@ -1,0 +1,42 @@
+// A fresh program folder, virtual time, scripted dialogs and a main window.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/about.h"
+#include "app/pagesdlg.h"
+#include "platform/application.h"
+
+class Harness {
+public:
+    // Makes an empty temporary program folder and makes it the current one.
+    // With placeholder, no_file.png is put into it.
+    explicit Harness(bool placeholder = true);
+    ~Harness();
+
+    // Constructs the main window (start-up runs) and the About box.
+    TPagesDlg& Start();
+    // Shows the window as the program block does (the active page's OnShow).
+    TPagesDlg& StartShown();
+    // Destroys the window (the destructor writes the settings files).
+    void Destroy();
+
+    std::string Path(const std::string& rel) const { return dir + "/" + rel; }
+    std::string Read(const std::string& rel) const;
+    void Write(const std::string& rel, const std::string& bytes) const;
+    bool Exists(const std::string& rel) const;
+
+    ManualLoop loop;
+    ScriptedDialogs dialogs;
+    StationState state;
+    std::unique_ptr<TPagesDlg> dlg;
+    std::unique_ptr<Tabout> about;
+    std::string dir;
+
+private:
+    std::string oldCwd_;
+};
+
+// Lines joined with CR LF, each line ended.
+std::string CrLf(std::initializer_list<std::string> lines);
