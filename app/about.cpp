@@ -2,10 +2,14 @@
 
 #include "app/builtin_settings.h"
 #include "app/pagesdlg.h"
+#include "platform/shell.h"
 
 Tabout::Tabout(TPagesDlg* owner) : TForm("about", "About"), Owner(owner) {
     SetBounds(286, 119, 468, 155);
-    auto label = [this](const char* name, const char* caption, int l, int t, int w, int h) {
+    Color = clBtnFace;
+    Font.Name = "MS Sans Serif";
+    Font.Size = 8;
+    auto label = [this](const char* name, const std::string& caption, int l, int t, int w, int h) {
         owned_.push_back(std::make_unique<TLabel>(this, name, caption));
         auto* lb = static_cast<TLabel*>(owned_.back().get());
         lb->SetBounds(l, t, w, h);
@@ -16,11 +20,18 @@ Tabout::Tabout(TPagesDlg* owner) : TForm("about", "About"), Owner(owner) {
     Label1->Font.Size = 12;
     Label1->Font.Bold = true;
     Label1->Font.Color = clTeal;
+    Label1->OnClick = [this](TObject* s) { Label1Click(s); };
     Label3 = label("Label3", "32 bit Windows Software", 160, 96, 142, 13);
     Label3->Font.Bold = true;
     Label3->Font.Color = clRed;
-    Label4 = label("Label4", Builtin().vesk_host_name.c_str(), 176, 112, 113, 20);
+    Label4 = label("Label4", Builtin().vesk_host_name, 176, 112, 113, 20);
     Label4->Font.Size = 12;
     Label4->Font.Bold = true;
     Label4->Font.Color = clBlue;
+    Label4->OnClick = [this](TObject* s) { Label4Click(s); };
 }
+
+// A browser that cannot be started is not reported.
+void Tabout::Label1Click(TObject*) { ShellExecute("open", Builtin().author_page_address, "", "", SW_SHOWNORMAL); }
+
+void Tabout::Label4Click(TObject*) { ShellExecute("open", Builtin().vesk_live_page_address, "", "", SW_SHOWNORMAL); }

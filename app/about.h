@@ -5,13 +5,18 @@
 
 class TPagesDlg;
 
+// Created hidden once by the program block and kept to the end: "About" shows
+// this one box, never a second.
 class Tabout : public TForm {
 public:
     explicit Tabout(TPagesDlg* owner);
     TPagesDlg* Owner;
-    TLabel* Label1 = nullptr;
+    TLabel* Label1 = nullptr;  // product name, opens the author's page
     TLabel* Label3 = nullptr;
-    TLabel* Label4 = nullptr;
+    TLabel* Label4 = nullptr;  // network host, opens its live page
+
+    void Label1Click(TObject* sender);
+    void Label4Click(TObject* sender);
 
 private:
     std::vector<std::unique_ptr<TControl>> owned_;

@@ -80,6 +80,42 @@ public:
 
     // ------------------------------------------------------------ page "Observer"
     TButton* Button6 = nullptr;  // hidden "Clear VESK"
+    TGroupBox* GroupBox2 = nullptr;
+    TEdit* fname_edit = nullptr;
+    TEdit* name_edit = nullptr;
+    TComboBox* countryselect = nullptr;
+    TEdit* cityedit = nullptr;
+    TEdit* long_dedit = nullptr;
+    TEdit* long_mnedit = nullptr;
+    TEdit* long_sedit = nullptr;
+    TEdit* lat_dedit = nullptr;
+    TEdit* lat_mnedit = nullptr;
+    TEdit* lat_sedit = nullptr;
+    TPanel* long_panel = nullptr;  // East / West
+    TRadioButton* east_rbt = nullptr;
+    TRadioButton* west_rbt = nullptr;
+    TPanel* lat_panel = nullptr;   // North / South
+    TRadioButton* north_rbt = nullptr;
+    TRadioButton* sud_rbt = nullptr;
+    TEdit* longmapedit = nullptr;
+    TEdit* latgmapedit = nullptr;
+    TEdit* frequencyedit = nullptr;
+    TEdit* antennaedit = nullptr;
+    TEdit* azdeg = nullptr;
+    TEdit* eld = nullptr;
+    TEdit* preampliedit = nullptr;
+    TEdit* receiveredit = nullptr;
+    TEdit* obsmethod = nullptr;
+    TEdit* computer = nullptr;
+    TEdit* email_edit = nullptr;
+    TButton* save_obs = nullptr;
+    TLabel* Label2 = nullptr;   // "Please Save here, ..."
+    TLabel* Label10 = nullptr;  // the e-mail encoding note
+    TLabel* email_note = nullptr;
+    TLabel* osm_caption = nullptr;
+    TLabel* gmaplabellink = nullptr;
+    TImage* Image3 = nullptr;
+    TMemo* Memo1 = nullptr;  // hidden
 
     // ------------------------------------------------------------ page "VESK DATA"
     TStringGrid* StringGrid1 = nullptr;
@@ -154,11 +190,46 @@ public:
     // ------------------------------------------------------------ station profile (app/profile.cpp)
     void observerpShow(TObject* sender);
     void observerpExit(TObject* sender);
+    void save_obsClick(TObject* sender);
     void timer_goTimer(TObject* sender);
     void no_name_timerTimer(TObject* sender);
+    void fname_editChange(TObject* sender);
+    void name_editChange(TObject* sender);
+    void countryselectChange(TObject* sender);
+    void cityeditChange(TObject* sender);
+    void long_deditChange(TObject* sender);
+    void long_mneditChange(TObject* sender);
+    void long_seditChange(TObject* sender);
+    void lat_deditChange(TObject* sender);
+    void lat_mneditChange(TObject* sender);
+    void lat_seditChange(TObject* sender);
+    void long_deditExit(TObject* sender);
+    void lat_deditExit(TObject* sender);
+    void longmapeditChange(TObject* sender);
+    void latgmapeditChange(TObject* sender);
+    void frequencyeditChange(TObject* sender);
+    void antennaeditChange(TObject* sender);
+    void azdegChange(TObject* sender);
+    void eldChange(TObject* sender);
+    void preamplieditChange(TObject* sender);
+    void receivereditChange(TObject* sender);
+    void obsmethodChange(TObject* sender);
+    void computerChange(TObject* sender);
+    void email_editChange(TObject* sender);
+    // Signs of the checked East/West and North/South buttons into the profile.
+    void signs_from_buttons();
 
     // ------------------------------------------------------------ About box and links (app/links.cpp)
     void About1Click(TObject* sender);
+    void Veskboard1Click(TObject* sender);
+    void wwwvesk1Click(TObject* sender);
+    void InternationalProjectforRadioMeteorObservations1Click(TObject* sender);
+    void Huegrid1Click(TObject* sender);
+    void HROFFT2Click(TObject* sender);
+    void SpectrumLabVantor1Click(TObject* sender);
+    void MAnalyzer1Click(TObject* sender);
+    void MeteorMSDSoft1Click(TObject* sender);
+    void gmaplabellinkClick(TObject* sender);
 
     // ------------------------------------------------------------ month table and grid (chart/)
     void Button4Click(TObject* sender);

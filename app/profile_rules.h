@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The e-mail key byte. At 0x80 or above, no ASCII address scrambles into a CR,
 // LF or NUL byte, so the scrambled text always stays one line of the file.
@@ -14,3 +15,36 @@ std::string ScrambleEmail(const std::string& text);
 // control character turned into "_", so a monthly file name built from it
 // never leaves its folder.
 std::string ObserverFileName(const std::string& name_edit);
+
+// The design text of the country box; a profile still showing it has no country.
+inline const char* const kCountryPrompt = "-- Select your Country --";
+
+// The names of the country box, in their list order.
+const std::vector<std::string>& CountryNames();
+
+// What the completeness check looks at, as the page shows it.
+struct ProfileView {
+    std::string city;            // observer_city
+    std::string latitude_sign;   // "+", "-" or unset
+    std::string longitude_sign;
+    std::string first_name;      // text of fname_edit
+    std::string country;         // text of countryselect
+    std::string frequency;       // text of frequencyedit
+    std::string receiver;        // text of receiveredit
+    std::string email;           // observer_email, in clear
+};
+
+// A usable address has its first "@" at the third character or later.
+bool EmailHasAt(const std::string& email);
+
+// The gate's rule: true when the profile is complete enough to unlock the
+// program.
+bool ProfileComplete(const ProfileView& p);
+
+// The live bulletin entry also needs a file name of at least three characters.
+bool LiveVeskAllowed(const std::string& observer_name, const std::string& email);
+
+// A degree, minute or second field as the page shows it: the value of its
+// leading digits (0 without any) with leading zeros up to width digits; longer
+// values keep their digits.
+std::string NormaliseCoordinate(const std::string& text, int width);
