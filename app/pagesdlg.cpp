@@ -38,9 +38,11 @@ TPagesDlg::TPagesDlg(StationState& state)
     timer_go.OnTimer = [this](TObject* s) { timer_goTimer(s); };
     no_name_timer.OnTimer = [this](TObject* s) { no_name_timerTimer(s); };
 
-    // Showing the window shows its active page, which runs that page's OnShow.
+    // Showing the window shows its active page, which runs that page's OnShow
+    // as a window message: an error in it (a missing OBSERVER.INI) goes to the
+    // error box and the window still opens.
     OnShow = [this](TObject*) {
-        if (TTabSheet* p = Page_control->ActivePage(); p && p->OnShow) p->OnShow(p);
+        if (TTabSheet* p = Page_control->ActivePage(); p && p->OnShow) Application().Dispatch([p] { p->OnShow(p); });
     };
     OnCreate = [this](TObject* s) { FormCreate(s); };
     OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
