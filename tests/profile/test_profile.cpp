@@ -314,6 +314,19 @@ TEST(ProfileGate, TwoCharacterNameLocksTheLiveVeskEntryAtTheNextEmailChange) {
     EXPECT_FALSE(d.AllVESKfiles1->Enabled());
 }
 
+TEST(ProfileGate, MissingProfileAtShowIsShownAndStartsNoTimer) {
+    Harness h;
+    TPagesDlg& d = h.Start();
+    std::filesystem::remove(h.Path("OBSERVER.INI"));
+    d.Show();
+    EXPECT_TRUE(d.Showing());
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(h.dialogs.messages[0].text, "Fichier introuvable");
+    EXPECT_FALSE(d.no_name_timer.Enabled());
+    EXPECT_FALSE(d.timer_go.Enabled());
+    EXPECT_EQ(d.fname_edit->Text(), "First Name");  // not refilled
+}
+
 TEST(ProfileGate, FailedProfileWriteLeavesTheGateAsItIs) {
     Harness h;
     h.Write("OBSERVER.INI", Profile{}.Ini());
