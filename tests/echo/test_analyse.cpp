@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -36,18 +35,6 @@ std::string dayWith(std::initializer_list<std::pair<int, std::string>> lines) {
         s += line + "\r\n";
     }
     return s;
-}
-
-// A grey-scale PNG (colour type 0), written with libpng's simple API.
-void saveGreyPng(const std::string& path, int w, int h, unsigned char level) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    img.width = unsigned(w);
-    img.height = unsigned(h);
-    img.format = PNG_FORMAT_GRAY;
-    std::vector<unsigned char> px(size_t(w) * size_t(h), level);
-    for (int y = 200; y < 206; ++y) px[size_t(y) * size_t(w) + 400] = 255;
-    ASSERT_TRUE(png_image_write_to_file(&img, path.c_str(), 0, px.data(), w, nullptr));
 }
 
 }  // namespace
@@ -144,7 +131,7 @@ TEST(Analyse, DayFileFailureMidWriteLeavesOldFileWhole) {
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(st.h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(st.h.dialogs.Texts(), std::vector<std::string>{InOutErrorText(ioDiskFull)});
     EXPECT_EQ(st.h.Read("data/Station_A_dec152026.dat"), old);
     // Nothing but the day file is in the folder: no temporary file is left.
     int files = 0;
