@@ -67,11 +67,13 @@ TEST(Analyse, WorkedExampleFillsSlotAndDayFile) {
     // The next image (11:50 goes to slot 5) clears the tables first and keeps
     // the day file's other lines.
     d.Image1->Assign(DarkPicture());
+    PaintColumn(d.Image1->Bitmap(), 500, 100, 102, clWhite);
     d.Edit_f->SetText(st.image("12151150"));
     d.analyse();
     EXPECT_EQ(S.slot_c10[4][2], 0);
-    EXPECT_EQ(S.image_counts[0], 0);
-    EXPECT_EQ(st.dayFile(), dayWith({{26, "04:20\t2\t2\t2\t0\t0\t0"}, {71, "11:50\t0\t0\t0\t0\t0\t0"}}));
+    EXPECT_EQ(S.slot_c10[11][5], 1);
+    EXPECT_EQ(S.image_counts[0], 1);
+    EXPECT_EQ(st.dayFile(), dayWith({{26, "04:20\t2\t2\t2\t0\t0\t0"}, {71, "11:50\t1\t1\t1\t0\t0\t0"}}));
     EXPECT_TRUE(st.h.dialogs.messages.empty());
 }
 

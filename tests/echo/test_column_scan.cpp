@@ -138,6 +138,13 @@ TEST(EchoScan, EdgeCases) {
              return b;
          },
          3, 2.8, {}},
+        {"H = 2 detects on the second row (no mean to take)",
+         [&] {
+             TBitmap b = DarkPicture();
+             PaintColumn(b, 40, 96, 97, bright);
+             return b;
+         },
+         2, 2.8, {{40, 97}}},
         {"H = 0 detects every column on row 96", [] { return DarkPicture(); }, 0, 2.8, every(20, 625, 1, 96)},
         {"scan area edges: columns 19 and 626 and rows 95 and 365 are not read",
          [&] {
