@@ -41,7 +41,7 @@ void ManualLoop::Sleep(unsigned ms) {
 }
 
 void ManualLoop::TimerChanged(TTimer* t) {
-    if (t->Enabled()) timers_[t] = Entry{now_ms_ + std::max(1u, t->Interval()), seq_++};
+    if (t->Enabled()) timers_[t] = Entry{now_ms_ + std::max(1u, t->Interval()), seq_++, ++gen_};
     else timers_.erase(t);
 }
 
@@ -57,23 +57,26 @@ bool ManualLoop::runOneDue(long long limit) {
         return true;
     }
     TTimer* best = nullptr;
-    Entry be{0, 0};
+    Entry be{0, 0, 0};
     for (auto& [t, e] : timers_)
-        if (e.due <= limit && (!best || e.due < be.due || (e.due == be.due && e.seq < be.seq))) {
+        if (e.due <= limit && (!best || e.due < be.due || (e.due == be.due && e.order < be.order))) {
             best = t;
             be = e;
         }
     if (!best) return false;
     if (be.due > now_ms_) now_ms_ = be.due;
     long long interval = std::max(1u, best->Interval());
-    long long seq = seq_++;
-    timers_[best] = Entry{be.due + interval, seq};
+    // Window timers do not queue up: a tick that comes late is one tick, and
+    // the next one counts from it.
+    long long next = be.due + interval;
+    if (next <= now_ms_) next = now_ms_ + interval;
+    long long gen = ++gen_;
+    timers_[best] = Entry{next, be.order, gen};
     FireCount[best->Name()]++;
     best->Fire();
-    // A handler that ran past its next tick gets one late tick, not a
-    // backlog, as window timers behave.
+    // A handler that ran past its next tick gets that tick at once.
     auto it = timers_.find(best);
-    if (it != timers_.end() && it->second.seq == seq && it->second.due <= now_ms_) it->second.due = now_ms_;
+    if (it != timers_.end() && it->second.gen == gen && it->second.due <= now_ms_) it->second.due = now_ms_;
     return true;
 }
 

@@ -59,13 +59,15 @@ public:
 private:
     struct Entry {
         long long due;
-        long long seq;
+        long long order;  // ties go to the timer enabled first
+        long long gen;
     };
     bool runOneDue(long long limit);
     TDateTime base_;
     long long now_ms_ = 0;
     long long slept_ms_ = 0;
     long long seq_ = 0;
+    long long gen_ = 0;
     std::map<TTimer*, Entry> timers_;
     std::deque<std::function<void()>> posted_;
 };

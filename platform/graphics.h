@@ -97,6 +97,10 @@ public:
     // Called after each drawing operation (a view repaints from it).
     std::function<void()> OnChange;
 
+    // Where the next LineTo starts (MoveTo, LineTo and TextOut move it).
+    int PenX() const { return penX_; }
+    int PenY() const { return penY_; }
+
 private:
     void changed() {
         if (OnChange) OnChange();
@@ -104,6 +108,11 @@ private:
     TBitmap* bmp_;
     int penX_ = 0, penY_ = 0;
 };
+
+// Text needs a Qt GUI application for its fonts. Creates one for the process
+// when none exists (on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise); the program's own QApplication, made first, is used as it is.
+void EnsureGuiApp();
 
 // ---------------------------------------------------------------- image files
 

@@ -1,0 +1,408 @@
+// Image files: PNG read and write (libpng), JPEG write (libjpeg), BMP write.
+//
+// libpng and libjpeg report errors by longjmp. Each library call sequence
+// lives in a plain C-style function below ("zone") that holds no C++ object
+// with a destructor, so the jump skips nothing that needs cleaning up; the
+// C++ callers turn the zone's result into exceptions.
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+// jpeglib.h needs size_t and FILE declared first.
+#include <jpeglib.h>
+
+#include "platform/graphics.h"
+#include "platform/sysutils.h"
+
+namespace {
+
+// A corrupt header must not make us allocate gigabytes.
+constexpr png_uint_32 kMaxSide = 20000;
+constexpr unsigned long long kMaxPixels = 100000000ULL;
+
+std::string openErrorText(const std::string& path) { return "Impossible d'ouvrir le fichier " + path; }
+std::string createErrorText(const std::string& path) {
+    return "Impossible de cr\xE9" "er le fichier " + path;
+}
+std::string invalidPngText(const std::string& path, const std::string& detail) {
+    return "Le fichier " + path + " n'est pas une image PNG valide (" + detail + ")";
+}
+
+struct FileCloser {
+    void operator()(FILE* f) const {
+        if (f) fclose(f);
+    }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+// ---------------------------------------------------------------- PNG read zone
+
+struct PngDecode {
+    FILE* fp;
+    png_uint_32 width, height;
+    int channels;
+    size_t rowbytes;
+    unsigned char* pixels;  // malloc'd, rowbytes * height
+    png_bytep* rows;        // malloc'd
+    int hasGamma;
+    png_fixed_point gamma;
+    char error[256];
+};
+
+void pngError(png_structp png, png_const_charp msg) {
+    PngDecode* d = static_cast<PngDecode*>(png_get_error_ptr(png));
+    snprintf(d->error, sizeof d->error, "%s", msg ? msg : "erreur inconnue");
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+void pngRead(png_structp png, png_bytep out, size_t n) {
+    PngDecode* d = static_cast<PngDecode*>(png_get_io_ptr(png));
+    if (fread(out, 1, n, d->fp) != n) png_error(png, "fichier tronqu\xE9");
+}
+
+// Decodes after the 8 signature bytes, already read and checked. Returns 1 on
+// success; on failure d->error holds libpng's reason and nothing stays allocated.
+int decodePng(PngDecode* d) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, d, pngError, pngWarning);
+    if (!png) {
+        snprintf(d->error, sizeof d->error, "m\xE9moire insuffisante");
+        return 0;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        snprintf(d->error, sizeof d->error, "m\xE9moire insuffisante");
+        return 0;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        free(d->rows);
+        free(d->pixels);
+        d->rows = nullptr;
+        d->pixels = nullptr;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return 0;
+    }
+    png_set_read_fn(png, d, pngRead);
+    png_set_sig_bytes(png, 8);
+    png_set_user_limits(png, kMaxSide, kMaxSide);
+    png_read_info(png, info);
+
+    png_uint_32 w = 0, h = 0;
+    int depth = 0, ctype = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &ctype, nullptr, nullptr, nullptr);
+    if ((unsigned long long)w * h > kMaxPixels) png_error(png, "image trop grande");
+    png_fixed_point g = 0;
+    if (png_get_gAMA_fixed(png, info, &g) && g > 0) {
+        d->hasGamma = 1;
+        d->gamma = g;
+    }
+    // Everything to 8-bit samples; tRNS is not turned into alpha for grey
+    // images and any alpha channel is dropped by the caller.
+    if (ctype == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+    if (ctype == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    png_set_strip_16(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    d->width = w;
+    d->height = h;
+    d->channels = png_get_channels(png, info);
+    d->rowbytes = png_get_rowbytes(png, info);
+    if (d->channels < 1 || d->channels > 4 || png_get_bit_depth(png, info) != 8 ||
+        d->rowbytes < size_t(w) * size_t(d->channels))
+        png_error(png, "format de pixels inattendu");
+    d->pixels = static_cast<unsigned char*>(malloc(d->rowbytes * h));
+    d->rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * h));
+    if (!d->pixels || !d->rows) png_error(png, "m\xE9moire insuffisante");
+    for (png_uint_32 y = 0; y < h; ++y) d->rows[y] = d->pixels + d->rowbytes * y;
+    png_read_image(png, d->rows);
+    png_read_end(png, nullptr);
+
+    free(d->rows);
+    d->rows = nullptr;
+    png_destroy_read_struct(&png, &info, nullptr);
+    return 1;
+}
+
+// ---------------------------------------------------------------- PNG write zone
+
+struct PngEncode {
+    FILE* fp;
+    const TBitmap* bmp;
+    unsigned char* row;  // 3 * width bytes, owned by the caller
+    char error[256];
+};
+
+void pngEncodeError(png_structp png, png_const_charp msg) {
+    PngEncode* e = static_cast<PngEncode*>(png_get_error_ptr(png));
+    snprintf(e->error, sizeof e->error, "%s", msg ? msg : "erreur inconnue");
+    png_longjmp(png, 1);
+}
+
+int encodePng(PngEncode* e) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, e, pngEncodeError, pngWarning);
+    if (!png) {
+        snprintf(e->error, sizeof e->error, "m\xE9moire insuffisante");
+        return 0;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        snprintf(e->error, sizeof e->error, "m\xE9moire insuffisante");
+        return 0;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return 0;
+    }
+    const int w = e->bmp->Width(), h = e->bmp->Height();
+    png_init_io(png, e->fp);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_level(png, 7);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) {
+        const TColor* src = e->bmp->ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            e->row[3 * x] = GetRValue(src[x]);
+            e->row[3 * x + 1] = GetGValue(src[x]);
+            e->row[3 * x + 2] = GetBValue(src[x]);
+        }
+        png_write_row(png, e->row);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return 1;
+}
+
+// ---------------------------------------------------------------- JPEG write zone
+
+struct JpegError {
+    jpeg_error_mgr mgr;  // first, so that the library's pointer is ours
+    jmp_buf jump;
+    char text[JMSG_LENGTH_MAX];
+};
+
+void jpegErrorExit(j_common_ptr cinfo) {
+    JpegError* err = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->text);
+    longjmp(err->jump, 1);
+}
+
+void jpegOutputMessage(j_common_ptr) {}
+
+struct JpegEncode {
+    FILE* fp;
+    const TBitmap* bmp;
+    int quality;
+    unsigned char* row;  // 3 * width bytes, owned by the caller
+    char error[JMSG_LENGTH_MAX];
+};
+
+int encodeJpeg(JpegEncode* e) {
+    jpeg_compress_struct cinfo;
+    JpegError err;
+    memset(&cinfo, 0, sizeof cinfo);
+    memset(&err, 0, sizeof err);
+    cinfo.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpegErrorExit;
+    err.mgr.output_message = jpegOutputMessage;
+    if (setjmp(err.jump)) {
+        snprintf(e->error, sizeof e->error, "%s", err.text);
+        jpeg_destroy_compress(&cinfo);
+        return 0;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_stdio_dest(&cinfo, e->fp);
+    const int w = e->bmp->Width(), h = e->bmp->Height();
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, e->quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const TColor* src = e->bmp->ScanLine(int(cinfo.next_scanline));
+        for (int x = 0; x < w; ++x) {
+            e->row[3 * x] = GetRValue(src[x]);
+            e->row[3 * x + 1] = GetGValue(src[x]);
+            e->row[3 * x + 2] = GetBValue(src[x]);
+        }
+        JSAMPROW rows[1] = {e->row};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return 1;
+}
+
+// ---------------------------------------------------------------- writing whole files
+
+// Writes through a temporary file in the destination's folder and renames it
+// over the destination, so that a failure leaves an older file whole.
+// encode returns false with a reason when the data cannot be encoded.
+template <class Encode>
+void writeReplacing(const std::string& path, Encode&& encode) {
+    static unsigned counter = 0;
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        tmp = path + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
+        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) throw EFCreateError(createErrorText(path));
+    FILE* fp = fdopen(fd, "wb");
+    if (!fp) {
+        close(fd);
+        unlink(tmp.c_str());
+        throw EFCreateError(createErrorText(path));
+    }
+    std::string reason;
+    bool encoded = false;
+    try {
+        encoded = encode(fp, reason);
+    } catch (...) {
+        fclose(fp);
+        unlink(tmp.c_str());
+        throw;
+    }
+    bool ioFailed = ferror(fp) != 0;
+    if (fclose(fp) != 0) ioFailed = true;
+    if (ioFailed || !encoded) {
+        unlink(tmp.c_str());
+        if (ioFailed) throw EFCreateError(createErrorText(path));
+        throw EInvalidGraphic("Impossible d'enregistrer l'image " + path + " (" + reason + ")");
+    }
+    if (rename(tmp.c_str(), path.c_str()) != 0) {
+        unlink(tmp.c_str());
+        throw EFCreateError(createErrorText(path));
+    }
+}
+
+void put16(unsigned char* p, unsigned v) {
+    p[0] = v & 0xFF;
+    p[1] = (v >> 8) & 0xFF;
+}
+void put32(unsigned char* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = (v >> (8 * i)) & 0xFF;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- public
+
+TBitmap LoadPNG(const std::string& path) {
+    FilePtr fp(fopen(path.c_str(), "rb"));
+    if (!fp) throw EFOpenError(openErrorText(path));
+    unsigned char sig[8];
+    const size_t got = fread(sig, 1, sizeof sig, fp.get());
+    if (got == 0 && ferror(fp.get())) throw EFOpenError(openErrorText(path));  // a folder, say
+    if (got < sizeof sig || png_sig_cmp(sig, 0, sizeof sig) != 0)
+        throw EInvalidGraphic(invalidPngText(path, "signature PNG absente"));
+
+    PngDecode d;
+    memset(&d, 0, sizeof d);
+    d.fp = fp.get();
+    if (!decodePng(&d)) throw EInvalidGraphic(invalidPngText(path, d.error));
+    std::unique_ptr<unsigned char, decltype(&free)> pixels(d.pixels, &free);
+
+    // The gamma entry maps every 8-bit value through one table.
+    unsigned char map[256];
+    for (int v = 0; v < 256; ++v) {
+        if (d.hasGamma) {
+            const double g = d.gamma / 100000.0;
+            const double m = std::nearbyint(255.0 * std::pow(v / 255.0, 1.0 / (2.2 * g)));
+            map[v] = (unsigned char)(m < 0 ? 0 : m > 255 ? 255 : m);
+        } else {
+            map[v] = (unsigned char)v;
+        }
+    }
+
+    TBitmap bmp(int(d.width), int(d.height));
+    const int ch = d.channels;
+    for (png_uint_32 y = 0; y < d.height; ++y) {
+        const unsigned char* src = d.pixels + d.rowbytes * y;
+        TColor* dst = bmp.ScanLine(int(y));
+        for (png_uint_32 x = 0; x < d.width; ++x, src += ch) {
+            if (ch >= 3) dst[x] = RGBColor(map[src[0]], map[src[1]], map[src[2]]);
+            else dst[x] = RGBColor(map[src[0]], map[src[0]], map[src[0]]);
+        }
+    }
+    return bmp;
+}
+
+void SavePNG(const TBitmap& bmp, const std::string& path) {
+    writeReplacing(path, [&](FILE* fp, std::string& reason) {
+        std::vector<unsigned char> row(size_t(bmp.Width()) * 3 + 1);
+        PngEncode e;
+        memset(&e, 0, sizeof e);
+        e.fp = fp;
+        e.bmp = &bmp;
+        e.row = row.data();
+        if (encodePng(&e)) return true;
+        reason = e.error;
+        return false;
+    });
+}
+
+void SaveJPEG(const TBitmap& bmp, const std::string& path, int quality) {
+    writeReplacing(path, [&](FILE* fp, std::string& reason) {
+        std::vector<unsigned char> row(size_t(bmp.Width()) * 3 + 1);
+        JpegEncode e;
+        memset(&e, 0, sizeof e);
+        e.fp = fp;
+        e.bmp = &bmp;
+        e.quality = quality;
+        e.row = row.data();
+        if (encodeJpeg(&e)) return true;
+        reason = e.error;
+        return false;
+    });
+}
+
+void SaveBMP(const TBitmap& bmp, const std::string& path) {
+    writeReplacing(path, [&](FILE* fp, std::string&) {
+        const int w = bmp.Width(), h = bmp.Height();
+        const uint32_t stride = (uint32_t(w) * 3 + 3) & ~3u;
+        const uint32_t imageSize = stride * uint32_t(h);
+        unsigned char hdr[54] = {};
+        // BITMAPFILEHEADER
+        hdr[0] = 'B';
+        hdr[1] = 'M';
+        put32(hdr + 2, 54 + imageSize);
+        put32(hdr + 10, 54);
+        // BITMAPINFOHEADER: positive height = rows bottom-up, BI_RGB
+        put32(hdr + 14, 40);
+        put32(hdr + 18, uint32_t(w));
+        put32(hdr + 22, uint32_t(h));
+        put16(hdr + 26, 1);
+        put16(hdr + 28, 24);
+        put32(hdr + 34, imageSize);
+        fwrite(hdr, 1, sizeof hdr, fp);
+        std::vector<unsigned char> row(stride, 0);
+        for (int y = h - 1; y >= 0; --y) {
+            const TColor* src = bmp.ScanLine(y);
+            for (int x = 0; x < w; ++x) {
+                row[3 * x] = GetBValue(src[x]);
+                row[3 * x + 1] = GetGValue(src[x]);
+                row[3 * x + 2] = GetRValue(src[x]);
+            }
+            if (fwrite(row.data(), 1, stride, fp) != stride) break;
+        }
+        return true;  // write errors are seen through ferror
+    });
+}
