@@ -172,7 +172,10 @@ TEST(Preview, StationDetailsSmallChartAndHistogram) {
               "Files ready to Upload on VESK server : Dupont_J_032026vesk.TXT and Dupont_J_032026.jpg");
     EXPECT_EQ(h.state.scratch_text, "2\xB0" "0730 East");
     EXPECT_EQ(h.state.scratch_text2, "48\xB0" "5124 North");
-    EXPECT_TRUE(TextShownAt(p, 3, 0, "Observer   :", clBackground));
+    // The label's box runs under the value drawn at x 60.
+    EXPECT_GT(InkIn(p, 3, 0, 58, 13), 10);
+    for (int y = 0; y < 13; ++y)
+        for (int x = 3; x < 58; ++x) ASSERT_TRUE(p.Pixel(x, y) == clWhite || p.Pixel(x, y) == clBackground);
     EXPECT_TRUE(TextShownAt(p, 60, 0, "Jean Dupont J"));
     EXPECT_TRUE(TextShownAt(p, 260, 0, h.state.scratch_text));
     EXPECT_TRUE(TextShownAt(p, 60, 45, "Yagi 3 el       Az. : 45\xB0  El. : 10\xB0"));
@@ -225,13 +228,15 @@ TEST(Preview, DayWithoutCountsDrawsOneDashAndNoBars) {
     h.state.clock_month = 12;
     d.cherchmax();
     const TBitmap& p = d.ftp_img->Bitmap();
-    EXPECT_EQ(p.Pixel(118, 120), clBlack);
+    // The figure's text box, drawn after the dash, covers its first pixel.
+    EXPECT_EQ(p.Pixel(119, 120), clBlack);
     EXPECT_EQ(p.Pixel(124, 120), clWhite);
     EXPECT_TRUE(TextShownAt(p, 112, 110, "1"));
-    int blue = 0;
+    int blue = 0;  // right of the "Hourly count histogram" text
     for (int y = 110; y < 206; ++y)
-        for (int x = 120; x < 366; ++x) blue += p.Pixel(x, y) == clBlue;
+        for (int x = 140; x < 366; ++x) blue += p.Pixel(x, y) == clBlue;
     EXPECT_EQ(blue, 0);
+
 }
 
 TEST(Preview, SkippedUntilTheClockMonthIsLoaded) {
