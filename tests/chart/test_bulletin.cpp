@@ -212,6 +212,7 @@ TEST(Bulletin, MissingFileRaisesTheFileErrorAndKeepsTheTable) {
     FillTable(h.state, 8);
     d.StringGrid1->SetCell(1, 1, "x");
     EXPECT_THROW(d.procopenveskfile(h.Path("vesk/none.TXT")), EInOutError);
+    EXPECT_THROW(d.procopenveskfile(h.Path("vesk")), EInOutError);  // a folder reads nothing
     HourRow eights;
     eights.fill(8);
     for (const auto& r : h.state.month_table) EXPECT_EQ(r, eights);
@@ -244,6 +245,14 @@ TEST(Bulletin, FailedWriteLeavesTheOldBulletinWhole) {
     EXPECT_EQ(h.dialogs.messages.size(), 1u);
     EXPECT_EQ(h.Read("vesk/NAME_032026vesk.TXT"), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(h.Path("vesk")), fs::directory_iterator()), 1);
+
+    // The PNG comes first: without the vesk folder it is written all the same.
+    fs::remove_all(h.Path("vesk"));
+    d.ComboBox3->SetText("4");
+    d.saveveskbt->UserClick();
+    EXPECT_EQ(h.dialogs.messages.size(), 2u);
+    EXPECT_TRUE(h.Exists("img/NAME_042026.png"));
+    EXPECT_FALSE(h.Exists("vesk"));
 }
 
 TEST(OpenVeskFile, LoadsTheChosenFileOfTheCurrentMonth) {

@@ -333,3 +333,31 @@ TEST(MonthBoxes, HuegridBoxesClearAndKeepTheChoiceShown) {
     d.vesk_factoryClick(nullptr);
     EXPECT_EQ(h.Read("vesk/NAME_032024vesk.TXT").substr(0, 4), "mar|");
 }
+
+TEST(Pages, VisibleControlsFitTheirPageWithoutOverlapping) {
+    Harness h;
+    TPagesDlg& d = h.Start();
+    for (TTabSheet* page : {d.TabSheet1, d.huegrid}) {
+        std::vector<TControl*> shown;
+        for (TControl* c : page->Controls())
+            if (c->Visible()) shown.push_back(c);
+        EXPECT_GE(shown.size(), 6u) << page->Name();
+        for (size_t i = 0; i < shown.size(); ++i) {
+            TControl* a = shown[i];
+            EXPECT_TRUE(a->Left() >= 0 && a->Top() >= 0 && a->Left() + a->Width() <= 774 &&
+                        a->Top() + a->Height() <= 478)
+                << a->Name();
+            for (size_t j = i + 1; j < shown.size(); ++j) {
+                TControl* b = shown[j];
+                bool apart = a->Left() + a->Width() <= b->Left() || b->Left() + b->Width() <= a->Left() ||
+                             a->Top() + a->Height() <= b->Top() || b->Top() + b->Height() <= a->Top();
+                EXPECT_TRUE(apart) << a->Name() << " / " << b->Name();
+            }
+        }
+    }
+    EXPECT_EQ(d.colorimg->Width(), 371);
+    EXPECT_EQ(d.colorimg->Height(), 251);
+    EXPECT_EQ(d.StringGrid1->ColCount(), 32);
+    EXPECT_EQ(d.StringGrid1->RowCount(), 25);
+    EXPECT_TRUE(d.ScrollBar1->Vertical);
+}
