@@ -14,19 +14,19 @@ void fillMonthYear(TComboBox* month, TComboBox* year) {
 
 void TPagesDlg::build_vesk_page() {
     Label13 = make<TLabel>(TabSheet1, "Label13", "Please select Month and Year for this VESK file");
-    Label13->SetBounds(8, 10, 240, 13);
+    Label13->SetBounds(8, 10, 276, 13);
     ComboBox3 = make<TComboBox>(TabSheet1, "ComboBox3");
-    ComboBox3->SetBounds(256, 6, 64, 21);
+    ComboBox3->SetBounds(290, 6, 64, 21);
     ComboBox4 = make<TComboBox>(TabSheet1, "ComboBox4");
-    ComboBox4->SetBounds(328, 6, 72, 21);
+    ComboBox4->SetBounds(362, 6, 72, 21);
     fillMonthYear(ComboBox3, ComboBox4);
     ComboBox3->OnChange = [this](TObject* s) { ComboBox3Change(s); };
     ComboBox4->OnChange = [this](TObject* s) { ComboBox4Change(s); };
     Button4 = make<TButton>(TabSheet1, "Button4", "Clear");
-    Button4->SetBounds(420, 4, 75, 25);
+    Button4->SetBounds(456, 4, 75, 25);
     Button4->OnClick = [this](TObject* s) { Button4Click(s); };
     Button3 = make<TButton>(TabSheet1, "Button3", "Save in VESK File");
-    Button3->SetBounds(510, 4, 140, 25);
+    Button3->SetBounds(546, 4, 140, 25);
     Button3->OnClick = [this](TObject* s) { vesk_factoryClick(s); };
 
     // Day columns, hour rows; 32 x 24-pixel columns and 25 x 17-pixel rows
@@ -42,18 +42,18 @@ void TPagesDlg::build_vesk_page() {
 
 void TPagesDlg::build_huegrid_page() {
     Label11 = make<TLabel>(huegrid, "Label11", "Please select Month and Year for this VESK file");
-    Label11->SetBounds(10, 10, 240, 13);
+    Label11->SetBounds(10, 10, 276, 13);
     ComboBox1 = make<TComboBox>(huegrid, "ComboBox1");
-    ComboBox1->SetBounds(256, 6, 64, 21);
+    ComboBox1->SetBounds(290, 6, 64, 21);
     ComboBox2 = make<TComboBox>(huegrid, "ComboBox2");
-    ComboBox2->SetBounds(328, 6, 72, 21);
+    ComboBox2->SetBounds(362, 6, 72, 21);
     fillMonthYear(ComboBox1, ComboBox2);
     ComboBox1->OnChange = [this](TObject* s) { ComboBox1Change(s); };
     ComboBox2->OnChange = [this](TObject* s) { ComboBox2Change(s); };
     Label12 = make<TLabel>(huegrid, "Label12", "The Name of this VESK file is :");
-    Label12->SetBounds(10, 36, 150, 13);
+    Label12->SetBounds(10, 36, 176, 13);
     veskname = make<TLabel>(huegrid, "veskname", "");
-    veskname->SetBounds(166, 36, 300, 13);
+    veskname->SetBounds(190, 36, 300, 13);
     veskname->Color = clYellow;
     veskname->ParentColor = false;
     veskname->Transparent = false;
