@@ -182,6 +182,16 @@ public:
     void vesk_factoryClick(TObject* sender);
     void procopenveskfile(const std::string& path);
     void OpenVESKFile1Click(TObject* sender);
+    void ComboBox1Change(TObject* sender);  // "Huegrid" boxes: one routine
+    void ComboBox2Change(TObject* sender);
+    void ComboBox3Change(TObject* sender);  // "VESK DATA" boxes: one routine
+    void ComboBox4Change(TObject* sender);
+    void ScrollBar1Change(TObject* sender);
+    // The station block of the bulletin that vesk_factoryClick (resp. the
+    // HROFFT monthly builder) has open; both write the same lines. (The
+    // elaborated type names the global TextWriter of platform/textfile.h.)
+    void writeobserverblock(class TextWriter& w);
+    void writeobserverblock_hrofft(class TextWriter& w);
 
     // ------------------------------------------------------------ HROFFT page (echo/)
     void HROFFT_tabShow(TObject* sender);
