@@ -4,6 +4,7 @@
 
 #include "app/builtin_settings.h"
 #include "app/profile_rules.h"
+#include "echo/day_file.h"
 #include "platform/shell.h"
 #include "tests/support/harness.h"
 
@@ -385,6 +386,18 @@ TEST(ProfileFile, TypedNameNeverNamesAPathOutsideItsFolder) {
             EXPECT_EQ(f.parent_path(), dir / folder) << c.typed;
         }
     }
+
+    // The bulletin, its chart and a day file written under the typed name
+    // land in their folders.
+    d.name_edit->UserType("../../x");
+    d.ComboBox3->SetText("12");
+    d.ComboBox4->SetText("2026");
+    d.vesk_factoryClick(nullptr);
+    EXPECT_TRUE(h.Exists("vesk/.._.._x_122026vesk.TXT"));
+    EXPECT_TRUE(h.Exists("img/.._.._x_122026.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "x_122026vesk.TXT"));
+    std::filesystem::path day(DayFilePath(h.dir, h.state.observer_name, "12", "15", "2026"));
+    EXPECT_EQ(day.lexically_normal().parent_path(), dir / "data");
 
     // Saved and read back, the dots go too.
     d.name_edit->UserType("../../x");
