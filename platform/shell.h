@@ -30,6 +30,15 @@ public:
     // is written to the child's standard input (then closed).
     virtual int StartProgram(const std::string& program, const std::vector<std::string>& args,
                              const std::string& workdir, int show, const std::string& stdin_text = "");
+    // Waits up to timeout_ms (-1: without limit) for a program this process
+    // started to end; true with its exit code (128 + signal when killed) once
+    // it has ended, false while it still runs or when pid is unknown.
+    virtual bool WaitProgram(long pid, int timeout_ms, int* exit_code);
+    // Process id of the last program StartProgram started (0: none yet).
+    long LastStartedPid() const { return last_pid_; }
+
+protected:
+    long last_pid_ = 0;
 };
 Shell& TheShell();
 // Replaces the shell (tests); nullptr restores the real one.

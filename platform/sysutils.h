@@ -60,6 +60,9 @@ enum : int {
 std::string InOutErrorText(int code);
 // The error of a failed system call (errno) as the platform would report it.
 EInOutError InOutErrorFromErrno(int err);
+// The same for a call on path: a missing file whose folder is missing too is
+// "path not found" (3) rather than "file not found" (2).
+EInOutError InOutErrorFromErrno(int err, const std::string& path);
 
 // ---------------------------------------------------------------- text
 

@@ -32,21 +32,28 @@ private:
 // way), the temporary file is removed and the target stays as it was.
 class TextWriter {
 public:
-    explicit TextWriter(const std::string& path);
+    // mode: the permission bits the file gets; -1 keeps those of the file
+    // being replaced (0644 for a new file). Raises EInOutError when the
+    // temporary file cannot be made (3 when the folder is missing).
+    explicit TextWriter(const std::string& path, int mode = -1);
     ~TextWriter();
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
     void Write(const std::string& text);
+    // The line followed by CR LF.
     void WriteLn(const std::string& line);
+    // Flushes and renames over the target; raises EInOutError on failure,
+    // leaving the target as it was.
     void Close();
 
 private:
     std::FILE* f_ = nullptr;
     std::string path_;
     std::string temp_;
+    int mode_ = -1;
 };
 
 // Whole-file replace of binary content with the same guarantee.
-void WriteFileAtomic(const std::string& path, const std::string& bytes);
+void WriteFileAtomic(const std::string& path, const std::string& bytes, int mode = -1);
 std::string ReadFileBytes(const std::string& path);

@@ -1,0 +1,531 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/shell.h"
+#include "platform/sysutils.h"
+#include "platform/textfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fresh folder per test, removed afterwards.
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/station_sys_XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        dir = templ;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+    std::string Path(const std::string& name) const { return dir + "/" + name; }
+    void Put(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    std::string Get(const std::string& name) const { return ReadFileBytes(Path(name)); }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> v;
+        for (auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    static unsigned Mode(const std::string& p) {
+        struct stat st;
+        stat(p.c_str(), &st);
+        return st.st_mode & 0777;
+    }
+    std::string dir;
+};
+
+// ---------------------------------------------------------------- numbers
+
+TEST(StrToInt, Accepts) {
+    const std::pair<const char*, int> cases[] = {
+        {"42", 42},         {"  -7", -7},       {"+5", 5},          {"007", 7},
+        {"$1F", 31},        {"x1f", 31},        {"X10", 16},        {"0x10", 16},
+        {"0X10", 16},       {"-$10", -16},      {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},       {"$FFFFFFFF", -1},
+    };
+    for (auto& c : cases) EXPECT_EQ(StrToInt(c.first), c.second) << c.first;
+}
+
+TEST(StrToInt, RejectsWithStockText) {
+    for (const char* s : {"", " ", "42 ", "4 2", "abc", "12a", "-", "$", "0x", "$1G", "2147483648",
+                          "-2147483649", "$100000000", "1.5", "\t5"})
+        EXPECT_THROW(StrToInt(s), EConvertError) << '"' << s << '"';
+    try {
+        StrToInt("12 ");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'12 ' n'est pas une valeur enti\xE8re correcte");
+    }
+    EXPECT_EQ(StrToIntDef("x", -3), -3);
+    EXPECT_EQ(StrToIntDef(" 8", -3), 8);
+}
+
+TEST(LenientInt, Table) {
+    const std::pair<const char*, int> cases[] = {
+        {"42x", 42}, {"  -7", -7}, {"-7x", 7},   {"abc", 0},    {"$1F", 31},   {"    ", 0},
+        {"", 0},     {"-", 0},     {"+12", 12},  {"-42 ", 42},  {"0x1fz", 31}, {"-$1F", -31},
+        {"x", 0},    {"12 34", 12}, {" 0", 0},   {"-0", 0},
+    };
+    for (auto& c : cases) EXPECT_EQ(LenientInt(c.first), c.second) << '"' << c.first << '"';
+}
+
+TEST(Round, HalvesToEven) {
+    const std::pair<long double, int64_t> cases[] = {
+        {0.5L, 0}, {1.5L, 2}, {2.5L, 2}, {3.5L, 4}, {-2.5L, -2}, {-3.5L, -4}, {2.4999L, 2}, {2.5001L, 3},
+    };
+    for (auto& c : cases) EXPECT_EQ(Round(c.first), c.second) << static_cast<double>(c.first);
+    EXPECT_EQ(Trunc(-2.9L), -2);
+    EXPECT_EQ(Trunc(2.9L), 2);
+}
+
+// ---------------------------------------------------------------- text
+
+TEST(Text, TrimCopyPos) {
+    EXPECT_EQ(Trim("\t\r\n x y \x01"), "x y");
+    EXPECT_EQ(Trim("\xA0x\xA0"), "\xA0x\xA0");  // a non-breaking space is a character
+    EXPECT_EQ(TrimLeft("  a "), "a ");
+    EXPECT_EQ(TrimRight("  a "), "  a");
+    EXPECT_EQ(UpperCase("ab\xE9z"), "AB\xE9Z");
+    EXPECT_EQ(LowerCase("AB\xC9Z"), "ab\xC9z");
+
+    EXPECT_EQ(Copy("abcdef", 2, 3), "bcd");
+    EXPECT_EQ(Copy("abcdef", 0, 2), "ab");
+    EXPECT_EQ(Copy("abc", 3, 10), "c");
+    EXPECT_EQ(Copy("abc", 4, 1), "");
+    EXPECT_EQ(Copy("abc", 2, -1), "");
+    EXPECT_EQ(Pos("cd", "abcdcd"), 3);
+    EXPECT_EQ(Pos("x", "abc"), 0);
+    EXPECT_EQ(Pos("", "abc"), 0);
+    EXPECT_EQ(StringReplaceAll("a b  c", " ", "_"), "a_b__c");
+    EXPECT_EQ(StringReplaceAll("aaa", "aa", "b"), "ba");
+}
+
+TEST(Text, FileNameParts) {
+    EXPECT_EQ(ExtractFileName("C:\\HROFFT\\img.png"), "img.png");
+    EXPECT_EQ(ExtractFileName("C:img.png"), "img.png");
+    EXPECT_EQ(ExtractFileName("/a/b/c.png"), "c.png");
+    EXPECT_EQ(ExtractFileName("plain"), "plain");
+    EXPECT_EQ(ExtractFilePath("/a/b/c.png"), "/a/b/");
+    EXPECT_EQ(ExtractFilePath("c.png"), "");
+    EXPECT_EQ(ExtractFileDir("/a/b/c.png"), "/a/b");
+    EXPECT_EQ(ExtractFileDir("/c.png"), "/");
+    EXPECT_EQ(ExtractFileExt("/a.b/c"), "");
+    EXPECT_EQ(ExtractFileExt("x.tar.gz"), ".gz");
+}
+
+TEST(CodePage, Windows1252BothWays) {
+    EXPECT_EQ(AnsiToUtf8("45\xB0"), "45\xC2\xB0");
+    EXPECT_EQ(AnsiToUtf8("\x80\x9F"), "\xE2\x82\xAC\xC5\xB8");
+    EXPECT_EQ(AnsiToUtf8("\x81"), "\xEF\xBF\xBD");
+    EXPECT_EQ(Utf8ToAnsi("\xE2\x82\xAC 45\xC2\xB0"), "\x80 45\xB0");
+    EXPECT_EQ(Utf8ToAnsi("\xE6\x97\xA5"), "?");        // no place in the code page
+    EXPECT_EQ(Utf8ToAnsi("\xC2\x81"), "?");            // C1 control, not a cp1252 byte
+    EXPECT_EQ(Utf8ToAnsi("a\xFF" "b"), "a?b");          // not UTF-8
+    EXPECT_EQ(Utf8ToAnsi("a\xE2\x82"), "a?");          // cut short
+    EXPECT_EQ(Utf8ToAnsi("\xC0\xAF"), "??");           // overlong
+    EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x98\x80!"), "?!");
+    for (int b = 0; b < 256; ++b) {
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
+        std::string s(1, static_cast<char>(b));
+        EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(s)), s) << b;
+    }
+}
+
+TEST(InOutError, TextsAndErrnoMapping) {
+    EXPECT_EQ(InOutErrorText(2), "Fichier introuvable");
+    EXPECT_EQ(InOutErrorText(5), "Acc\xE8s au fichier refus\xE9");
+    EXPECT_EQ(InOutErrorText(100), "Lecture au-del\xE0 de la fin de fichier");
+    EXPECT_EQ(InOutErrorText(101), "Disque plein");
+    EXPECT_EQ(InOutErrorText(103), "Fichier non ouvert");
+    EXPECT_EQ(InOutErrorText(999), "Erreur E/S 999");
+    const std::pair<int, int> cases[] = {
+        {ENOENT, 2}, {EACCES, 5}, {EPERM, 5}, {EROFS, 5}, {EISDIR, 5}, {ENOSPC, 101}, {EMFILE, 4},
+    };
+    for (auto& c : cases) {
+        EInOutError e = InOutErrorFromErrno(c.first);
+        EXPECT_EQ(e.ErrorCode, c.second) << c.first;
+        EXPECT_EQ(e.Message(), InOutErrorText(c.second));
+    }
+    // Unknown errno values never pose as one of the stock codes.
+    EXPECT_GT(InOutErrorFromErrno(EIO).ErrorCode, 105);
+    EXPECT_EQ(InOutErrorFromErrno(ENOENT, "/no/such/folder/file.txt").ErrorCode, 3);
+    EXPECT_EQ(InOutErrorFromErrno(ENOENT, "/tmp/no_such_file.txt").ErrorCode, 2);
+}
+
+// ---------------------------------------------------------------- dates
+
+TEST(Dates, EncodeDecode) {
+    EXPECT_EQ(EncodeDate(1899, 12, 30), 0);
+    EXPECT_EQ(EncodeDate(2000, 1, 1), 36526);
+    EXPECT_EQ(EncodeDate(1899, 12, 29), -1);
+    EXPECT_EQ(EncodeTime(12, 0, 0, 0), 0.5);
+    EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
+    EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
+
+    struct Case {
+        int y, m, d, h, mi, s, ms;
+    };
+    for (const Case& c : {Case{2026, 12, 15, 23, 59, 59, 999}, Case{2024, 2, 29, 0, 0, 0, 0},
+                          Case{1999, 12, 31, 10, 11, 0, 1}, Case{2100, 3, 1, 6, 30, 15, 500}}) {
+        TDateTime t = EncodeDate(c.y, c.m, c.d) + EncodeTime(c.h, c.mi, c.s, c.ms);
+        uint16_t y, m, d, h, mi, s, ms;
+        DecodeDate(t, y, m, d);
+        DecodeTime(t, h, mi, s, ms);
+        EXPECT_EQ(std::vector<int>({y, m, d, h, mi, s, ms}),
+                  std::vector<int>({c.y, c.m, c.d, c.h, c.mi, c.s, c.ms}));
+    }
+}
+
+TEST(Dates, DecodeRoundsToTheMillisecondAcrossMidnight) {
+    // 0.4 ms before midnight is midnight of the next day, for both halves.
+    TDateTime t = EncodeDate(2026, 12, 31) + (86400000.0 - 0.4) / 86400000.0;
+    uint16_t y, m, d, h, mi, s, ms;
+    DecodeDate(t, y, m, d);
+    DecodeTime(t, h, mi, s, ms);
+    EXPECT_EQ(std::vector<int>({y, m, d, h, mi, s, ms}), std::vector<int>({2027, 1, 1, 0, 0, 0, 0}));
+    // Before the epoch the fraction still counts forward from midnight.
+    DecodeDate(-1.25, y, m, d);
+    DecodeTime(-1.25, h, mi, s, ms);
+    EXPECT_EQ(std::vector<int>({y, m, d, h, mi}), std::vector<int>({1899, 12, 29, 6, 0}));
+}
+
+// ---------------------------------------------------------------- files
+
+using Files = TempDir;
+
+TEST_F(Files, ResolveNoCase) {
+    Put("Hr_2026121510.PNG", "x");
+    fs::create_directory(Path("SUB"));
+    EXPECT_TRUE(FileExistsNoCase(Path("HR_2026121510.png")));
+    EXPECT_EQ(ResolveNoCase(Path("hr_2026121510.png")), Path("Hr_2026121510.PNG"));
+    EXPECT_EQ(ResolveNoCase(Path("Hr_2026121510.PNG")), Path("Hr_2026121510.PNG"));
+    EXPECT_FALSE(FileExistsNoCase(Path("HR_2026121511.png")));
+    EXPECT_EQ(ResolveNoCase(Path("nothing.png")), Path("nothing.png"));
+    EXPECT_FALSE(FileExistsNoCase(Path("sub")));  // a folder is not a file
+    EXPECT_FALSE(FileExistsNoCase(Path("missing/hr.png")));
+    EXPECT_FALSE(FileExists(dir));
+    EXPECT_TRUE(DirectoryExists(dir));
+}
+
+TEST_F(Files, CreateDeleteCurrent) {
+    EXPECT_TRUE(CreateDir(Path("new")));
+    EXPECT_FALSE(CreateDir(Path("new")));
+    EXPECT_FALSE(CreateDir(Path("a/b")));
+    Put("f", "1");
+    EXPECT_TRUE(DeleteFile(Path("f")));
+    EXPECT_FALSE(DeleteFile(Path("f")));
+    EXPECT_FALSE(DeleteFile(Path("new")));
+    std::string old = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir(Path("new")));
+    EXPECT_EQ(fs::canonical(GetCurrentDir()), fs::canonical(Path("new")));
+    EXPECT_FALSE(SetCurrentDir(Path("none")));
+    SetCurrentDir(old);
+}
+
+TEST_F(Files, ReaderLineEndsAndPastEnd) {
+    Put("t.txt", "a\r\nb\nc\rd\r\n\r\n\xB0\x80 x");
+    TextReader r(Path("t.txt"));
+    for (const char* want : {"a", "b", "c", "d", "", "\xB0\x80 x"}) {
+        EXPECT_FALSE(r.Eof());
+        EXPECT_EQ(r.ReadLn(), want);
+    }
+    EXPECT_TRUE(r.Eof());
+    EXPECT_EQ(r.ReadLn(), "");
+    EXPECT_EQ(r.ReadLn(), "");
+    EXPECT_TRUE(r.Eof());
+    r.Close();
+    EXPECT_THROW(r.ReadLn(), EInOutError);
+
+    Put("cr.txt", "x\r");
+    TextReader c(Path("cr.txt"));
+    EXPECT_EQ(c.ReadLn(), "x");
+    EXPECT_TRUE(c.Eof());
+
+    Put("empty.txt", "");
+    TextReader e(Path("empty.txt"));
+    EXPECT_TRUE(e.Eof());
+    EXPECT_EQ(e.ReadLn(), "");
+}
+
+// The code and the stock text of the error an operation raises.
+template <class F>
+std::pair<int, std::string> IoError(F f) {
+    try {
+        f();
+    } catch (const EInOutError& e) {
+        return {e.ErrorCode, e.Message()};
+    }
+    return {0, ""};
+}
+
+TEST_F(Files, OpenErrors) {
+    using P = std::pair<int, std::string>;
+    EXPECT_EQ(IoError([&] { TextReader r(Path("none.ini")); }), P(2, "Fichier introuvable"));
+    EXPECT_EQ(IoError([&] { TextReader r(Path("nodir/x.ini")); }).first, 3);
+    EXPECT_EQ(IoError([&] { TextReader r(dir); }), P(5, "Acc\xE8s au fichier refus\xE9"));
+    EXPECT_EQ(IoError([&] { ReadFileBytes(Path("none")); }).first, 2);
+    EXPECT_EQ(IoError([&] { TextWriter w(Path("nodir/x.ini")); }), P(3, "Chemin d'acc\xE8s introuvable"));
+    EXPECT_EQ(IoError([&] { WriteFileAtomic(Path("nodir/x.ini"), "x"); }).first, 3);
+}
+
+TEST_F(Files, PermissionDenied) {
+    using P = std::pair<int, std::string>;
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+    Put("locked.ini", "x");
+    chmod(Path("locked.ini").c_str(), 0);
+    EXPECT_EQ(IoError([&] { TextReader r(Path("locked.ini")); }), P(5, "Acc\xE8s au fichier refus\xE9"));
+    fs::create_directory(Path("ro"));
+    chmod(Path("ro").c_str(), 0555);
+    EXPECT_EQ(IoError([&] { TextWriter w(Path("ro/x.ini")); }).first, 5);
+    Put("readonly.ini", "keep");
+    chmod(Path("readonly.ini").c_str(), 0444);
+    EXPECT_EQ(IoError([&] { WriteFileAtomic(Path("readonly.ini"), "x"); }).first, 5);
+    EXPECT_EQ(Get("readonly.ini"), "keep");
+}
+
+TEST_F(Files, WriterReplacesWholeOnClose) {
+    Put("TINTS.INI", "old\r\n");
+    {
+        TextWriter w(Path("TINTS.INI"));
+        w.WriteLn("[LANGUAGE]");
+        w.Write("G");
+        w.WriteLn("B");
+        EXPECT_EQ(Get("TINTS.INI"), "old\r\n");  // nothing visible before Close
+        w.Close();
+        EXPECT_THROW(w.WriteLn("late"), EInOutError);
+    }
+    EXPECT_EQ(Get("TINTS.INI"), "[LANGUAGE]\r\nGB\r\n");
+    EXPECT_EQ(Names(), std::vector<std::string>{"TINTS.INI"});
+}
+
+TEST_F(Files, WriterAbandonedLeavesOldFileAndNoTemp) {
+    Put("TINTS.INI", "old\r\n");
+    try {
+        TextWriter w(Path("TINTS.INI"));
+        w.WriteLn("half");
+        throw std::runtime_error("failure on the way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(Get("TINTS.INI"), "old\r\n");
+    EXPECT_EQ(Names(), std::vector<std::string>{"TINTS.INI"});
+}
+
+TEST_F(Files, WriterPermissions) {
+    WriteFileAtomic(Path("new.ini"), "a");
+    EXPECT_EQ(Mode(Path("new.ini")), 0644u);
+    Put("secret.ini", "pw");
+    chmod(Path("secret.ini").c_str(), 0600);
+    WriteFileAtomic(Path("secret.ini"), "pw2");
+    EXPECT_EQ(Mode(Path("secret.ini")), 0600u);
+    WriteFileAtomic(Path("new.ini"), "b", 0600);
+    EXPECT_EQ(Mode(Path("new.ini")), 0600u);
+    EXPECT_EQ(Get("new.ini"), "b");
+}
+
+TEST_F(Files, WholeFileBytesAndLinks) {
+    const std::string bytes("\x00\x01\r\n\xFF", 5);
+    WriteFileAtomic(Path("real.bin"), bytes);
+    EXPECT_EQ(Get("real.bin"), bytes);
+    fs::create_symlink(Path("real.bin"), Path("link.bin"));
+    WriteFileAtomic(Path("link.bin"), "new");
+    EXPECT_TRUE(fs::is_symlink(Path("link.bin")));
+    EXPECT_EQ(Get("real.bin"), "new");
+}
+
+// ---------------------------------------------------------------- shell
+
+class ShellTest : public TempDir {
+protected:
+    // A script that records its arguments, its folder's view and its input.
+    void MakeRecorder(const std::string& name) {
+        Put(name,
+            "#!/bin/sh\n"
+            "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > args.tmp\n"
+            "cat > stdin.tmp\n"
+            "mv stdin.tmp stdin.txt; mv args.tmp args.txt\n");
+        chmod(Path(name).c_str(), 0755);
+    }
+    // Waits for the child the shell started last; bounded, no timing asserted.
+    int Finish(Shell& sh) {
+        int code = -99;
+        EXPECT_TRUE(sh.WaitProgram(sh.LastStartedPid(), 20000, &code));
+        return code;
+    }
+    Shell sh;
+};
+
+TEST_F(ShellTest, ArgumentsReachTheChildUnchanged) {
+    MakeRecorder("rec.sh");
+    const std::vector<std::string> args = {"a b", "\"quoted\"", "$HOME", "; rm -rf x", "", "*"};
+    ASSERT_EQ(sh.StartProgram(Path("rec.sh"), args, dir, SW_HIDE), SE_OK);
+    EXPECT_GT(sh.LastStartedPid(), 0);
+    EXPECT_EQ(Finish(sh), 0);
+    EXPECT_EQ(Get("args.txt"), "[a b]\n[\"quoted\"]\n[$HOME]\n[; rm -rf x]\n[]\n[*]\n");
+    EXPECT_EQ(Get("stdin.txt"), "");  // no text: the input is empty, not our terminal
+}
+
+TEST_F(ShellTest, StdinTextReachesTheChild) {
+    MakeRecorder("rec.sh");
+    ASSERT_EQ(sh.StartProgram(Path("rec.sh"), {}, dir, SW_HIDE, "user\npass word\n"), SE_OK);
+    EXPECT_EQ(Finish(sh), 0);
+    EXPECT_EQ(Get("stdin.txt"), "user\npass word\n");
+
+    const std::string big(300000, 'z');  // more than a pipe holds by default
+    ASSERT_EQ(sh.StartProgram(Path("rec.sh"), {}, dir, SW_HIDE, big), SE_OK);
+    EXPECT_EQ(Finish(sh), 0);
+    EXPECT_EQ(Get("stdin.txt"), big);
+}
+
+TEST_F(ShellTest, PollingForAFileWorksWithoutWait) {
+    // Callers that do not wait see the child's work appear in its folder.
+    fs::create_directory(Path("work"));
+    ASSERT_EQ(sh.StartProgram("/bin/sh", {"-c", "echo done > out.tmp && mv out.tmp out.txt"}, Path("work"), SW_HIDE),
+              SE_OK);
+    for (int i = 0; i < 2000 && !FileExists(Path("work/out.txt")); ++i) usleep(10000);
+    ASSERT_TRUE(FileExists(Path("work/out.txt")));
+    EXPECT_EQ(Get("work/out.txt"), "done\n");
+}
+
+TEST_F(ShellTest, ExitCodeAndUnknownPid) {
+    ASSERT_EQ(sh.StartProgram("sh", {"-c", "exit 3"}, "", SW_HIDE), SE_OK);  // found on PATH
+    EXPECT_EQ(Finish(sh), 3);
+    int code;
+    EXPECT_FALSE(sh.WaitProgram(1, 0, &code));
+}
+
+TEST_F(ShellTest, ErrorCodes) {
+    Put("plain.txt", "not a program");
+    Put("noshebang", "echo hi\n");
+    chmod(Path("noshebang").c_str(), 0755);
+    Put("elfish", "\x7F" "ELF garbage");
+    chmod(Path("elfish").c_str(), 0755);
+    EXPECT_EQ(sh.StartProgram(Path("none"), {}, "", SW_HIDE), SE_ERR_FNF);
+    EXPECT_EQ(sh.StartProgram("no_such_program_here", {}, "", SW_HIDE), SE_ERR_FNF);
+    EXPECT_EQ(sh.StartProgram(Path("nodir/prog"), {}, "", SW_HIDE), SE_ERR_PNF);
+    EXPECT_EQ(sh.StartProgram("/bin/true", {}, Path("nodir"), SW_HIDE), SE_ERR_PNF);
+    EXPECT_EQ(sh.StartProgram(Path("plain.txt"), {}, "", SW_HIDE), SE_ERR_ACCESSDENIED);
+    EXPECT_EQ(sh.StartProgram(dir, {}, "", SW_HIDE), SE_ERR_ACCESSDENIED);
+    // Never handed to a command interpreter as a fallback.
+    EXPECT_EQ(sh.StartProgram(Path("noshebang"), {}, dir, SW_HIDE), ERROR_BAD_FORMAT);
+    EXPECT_EQ(sh.StartProgram(Path("elfish"), {}, dir, SW_HIDE), ERROR_BAD_FORMAT);
+    EXPECT_EQ(sh.StartProgram("", {}, "", SW_HIDE), SE_ERR_FNF);
+}
+
+// Changes PATH for one test.
+struct PathOverride {
+    explicit PathOverride(const std::string& p) : old(std::getenv("PATH") ? std::getenv("PATH") : "") {
+        setenv("PATH", p.c_str(), 1);
+    }
+    ~PathOverride() { setenv("PATH", old.c_str(), 1); }
+    std::string old;
+};
+
+TEST_F(ShellTest, WindowsProgramsGoThroughWine) {
+    fs::create_directory(Path("bin"));
+    fs::create_directory(Path("hrofft"));
+    Put("hrofft/HROFFT100f.exe", "MZ");
+    Put("bin/wine",
+        "#!/bin/sh\n"
+        "PATH=/usr/bin:/bin\n"
+        "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > wine.tmp; pwd >> wine.tmp; mv wine.tmp wine.txt\n");
+    chmod(Path("bin/wine").c_str(), 0755);
+    {
+        PathOverride p(Path("bin"));
+        ASSERT_EQ(sh.StartProgram("hrofft100F.EXE", {"-x y"}, Path("hrofft"), SW_HIDE), SE_OK);
+        EXPECT_EQ(Finish(sh), 0);
+        EXPECT_EQ(Get("hrofft/wine.txt"),
+                  "[" + Path("hrofft/HROFFT100f.exe") + "]\n[-x y]\n" + fs::canonical(Path("hrofft")).string() + "\n");
+        EXPECT_EQ(sh.StartProgram(Path("hrofft/other.exe"), {}, "", SW_HIDE), SE_ERR_FNF);
+    }
+    PathOverride none(Path("hrofft"));  // no wine there
+    EXPECT_EQ(sh.StartProgram(Path("hrofft/HROFFT100f.exe"), {}, "", SW_HIDE), SE_ERR_NOASSOC);
+    EXPECT_EQ(sh.StartProgram(Path("hrofft/other.exe"), {}, "", SW_HIDE), SE_ERR_FNF);
+}
+
+TEST_F(ShellTest, OpenUrlWithoutOpenerIsNoAssociation) {
+    PathOverride none(dir);
+    EXPECT_EQ(sh.OpenUrl("https://example.org/"), SE_ERR_NOASSOC);
+}
+
+// Records what ShellExecute asks for.
+struct RecordingShell : Shell {
+    int OpenUrl(const std::string& url) override {
+        urls.push_back(url);
+        return SE_OK;
+    }
+    int StartProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workdir,
+                     int show, const std::string& stdin_text) override {
+        programs.push_back(program);
+        this->args = args;
+        this->workdir = workdir;
+        return SE_OK;
+    }
+    std::vector<std::string> urls, programs, args;
+    std::string workdir;
+};
+
+TEST_F(ShellTest, ShellExecuteDispatch) {
+    RecordingShell rec;
+    SetShell(&rec);
+    for (const char* url : {"http://a.org/x", "HTTPS://a.org", "ftp://f.org/", "mailto:x@y.org"})
+        ShellExecute("Open", url, "", "", SW_SHOWNORMAL);
+    ShellExecute("open", "www.a.org/index.php#live", "", "", SW_SHOWNORMAL);
+    EXPECT_EQ(rec.urls, (std::vector<std::string>{"http://a.org/x", "HTTPS://a.org", "ftp://f.org/", "mailto:x@y.org",
+                                                  "http://www.a.org/index.php#live"}));
+    ShellExecute("open", "curl", "-T \"my file.txt\"  ftp://h/ \"\"", dir, SW_HIDE);
+    EXPECT_EQ(rec.programs, std::vector<std::string>{"curl"});
+    EXPECT_EQ(rec.args, (std::vector<std::string>{"-T", "my file.txt", "ftp://h/", ""}));
+    EXPECT_EQ(rec.workdir, dir);
+    Put("chart.png", "x");  // a document opens in its application
+    ShellExecute("open", "chart.png", "", dir, SW_SHOWNORMAL);
+    EXPECT_EQ(rec.urls.back(), Path("chart.png"));
+    SetShell(nullptr);
+    EXPECT_NE(&TheShell(), &rec);
+}
+
+TEST(ProcessSnapshot, ListsThisProcess) {
+    char exe[4096];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    exe[n] = 0;
+    bool seen = false;
+    for (const ProcessEntry& p : ProcessSnapshot())
+        if (p.exe == exe) {
+            seen = true;
+            EXPECT_EQ(p.cmdline.substr(0, p.arg0.size()), p.arg0);
+        }
+    EXPECT_TRUE(seen);
+
+    static bool called = false;
+    SetProcessSnapshotSource([] {
+        called = true;
+        return std::vector<ProcessEntry>{{"/x", "x", "x"}};
+    });
+    EXPECT_EQ(ProcessSnapshot().size(), 1u);
+    EXPECT_TRUE(called);
+    SetProcessSnapshotSource(nullptr);
+}
+
+TEST(WinVersion, DefaultsToZeroAndCanBeSet) {
+    EXPECT_EQ(GetWinVersion().major, 0);
+    EXPECT_EQ(GetWinVersion().minor, 0);
+    SetWinVersion(5, 1);
+    EXPECT_EQ(GetWinVersion().major, 5);
+    EXPECT_EQ(GetWinVersion().minor, 1);
+    SetWinVersion(0, 0);
+}
+
+}  // namespace
