@@ -44,10 +44,8 @@ int QtDialogs::MessageBox(const std::string& text, const std::string& caption, T
     QAbstractButton* escape = nullptr;
     for (TMsgDlgBtn b : list) {
         int result = b == mbYes ? mrYes : b == mbNo ? mrNo : b == mbCancel ? mrCancel : mrOk;
-        QMessageBox::ButtonRole role = b == mbYes || b == mbOK ? QMessageBox::AcceptRole
-                                       : b == mbNo             ? QMessageBox::NoRole
-                                                               : QMessageBox::RejectRole;
-        QPushButton* pb = box.addButton(q(StockButtonText(b)), role);
+        // One role for all keeps the buttons in the order given.
+        QPushButton* pb = box.addButton(q(StockButtonText(b)), QMessageBox::ActionRole);
         answers.emplace_back(pb, result);
         if (b == mbCancel || (b == mbNo && !escape)) escape = pb;
     }

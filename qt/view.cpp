@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -480,8 +481,18 @@ void QtView::syncForm(TForm* f, QWidget* w) {
     w->setWindowTitle(q(f->Caption()));
     w->setEnabled(f->Enabled());
     if (f->Visible() && !w->isVisible()) {
-        if (f->Maximised) w->showMaximized();
-        else w->show();
+        if (f->Maximised && w->maximumSize() == QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) {
+            w->showMaximized();
+        } else {
+            if (f->Maximised) {
+                // Maximised within the form's size limits: what a window
+                // manager does with the size hints, done here so every
+                // platform agrees.
+                QRect avail = w->screen()->availableGeometry();
+                w->setGeometry(QRect(avail.topLeft(), avail.size().boundedTo(w->maximumSize()).expandedTo(w->minimumSize())));
+            }
+            w->show();
+        }
     } else if (!f->Visible() && w->isVisible()) {
         w->hide();
     }
