@@ -104,11 +104,23 @@ public:
     TButton* vesk_factory = nullptr;
 
     // ------------------------------------------------------------ page "HROFFT"
-    TImage* Image1 = nullptr;
+    TImage* Image1 = nullptr;   // the spectrogram picture, 630 x 400
+    TEdit* Edit_f = nullptr;    // full path of the picture
     TShape* led1 = nullptr;
+    TLabel* Label25 = nullptr;  // "Use HROFFT original count"
     TCheckBox* CheckBoxhrofftoriginal = nullptr;
+    TLabel* Label22 = nullptr;  // "QP File"
+    TCheckBox* CheckBox_fileQP = nullptr;
+    TLabel* Label23 = nullptr;  // "Threshold"
+    TUpDown* UpDown1 = nullptr;
     TEdit* Edit_threshold = nullptr;
+    TLabel* Label24 = nullptr;  // "Heigth"
+    TUpDown* UpDown2 = nullptr;
     TEdit* Edit_echoheigh = nullptr;
+    TButton* onefilehrofft = nullptr;  // "Test file"
+    TButton* reload = nullptr;         // "Reload"
+    // The decoded PNG of the image being handled; exists only while one is.
+    std::unique_ptr<TBitmap> png_object;
 
     // ------------------------------------------------------------ page "Internet FTP Transfer"
     TImage* ftp_img = nullptr;
@@ -170,9 +182,29 @@ public:
     void vesk_factoryClick(TObject* sender);
     void procopenveskfile(const std::string& path);
     void OpenVESKFile1Click(TObject* sender);
+    void ComboBox1Change(TObject* sender);  // "Huegrid" boxes: one routine
+    void ComboBox2Change(TObject* sender);
+    void ComboBox3Change(TObject* sender);  // "VESK DATA" boxes: one routine
+    void ComboBox4Change(TObject* sender);
+    void ScrollBar1Change(TObject* sender);
+    // The station block of the bulletin that vesk_factoryClick (resp. the
+    // HROFFT monthly builder) has open; both write the same lines. (The
+    // elaborated type names the global TextWriter of platform/textfile.h.)
+    void writeobserverblock(class TextWriter& w);
+    void writeobserverblock_hrofft(class TextWriter& w);
 
     // ------------------------------------------------------------ HROFFT page (echo/)
     void HROFFT_tabShow(TObject* sender);
+    // echo column scan (echo/analyse.cpp)
+    void analyse();
+    void analysecalibration();
+    void onefilehrofftClick(TObject* sender);
+    void reloadClick(TObject* sender);
+    // day count file of the image in the slot tables (echo/analyse.cpp)
+    void rewrite_day_file();
+    // analysis tuning and count mode (echo/tuning.cpp)
+    void UpDown1Click(TObject* sender, TUDBtnType button);
+    void UpDown2Click(TObject* sender, TUDBtnType button);
     void CheckBoxhrofftoriginalClick(TObject* sender);
 
     // ------------------------------------------------------------ Internet page (upload/)

@@ -1,12 +1,60 @@
-// The month table, the bulletin file and the chart.
+// The month table's Clear, the month and year boxes of the two data pages and
+// the colour-scale scroll bar.
 #include "app/pagesdlg.h"
+#include "chart/bulletin_format.h"
 
 void TPagesDlg::Button4Click(TObject* s) { Button6Click(s); }
-void TPagesDlg::Button6Click(TObject*) {}
-void TPagesDlg::cherchmax() {}
-void TPagesDlg::tracer() {}
-void TPagesDlg::jpg_autoClick(TObject*) {}
-void TPagesDlg::save_jpg_ftpClick(TObject*) {}
-void TPagesDlg::vesk_factoryClick(TObject*) {}
-void TPagesDlg::procopenveskfile(const std::string&) {}
-void TPagesDlg::OpenVESKFile1Click(TObject*) {}
+
+void TPagesDlg::Button6Click(TObject*) {
+    veskname->SetCaption("");
+    ComboBox1->SetText("Month");
+    ComboBox2->SetText("Year");
+    ComboBox3->SetText("Month");
+    ComboBox4->SetText("Year");
+    StringGrid1->BeginUpdate();
+    for (int d = 1; d <= 31; ++d)
+        for (int h = 0; h < 24; ++h) {
+            StringGrid1->SetCell(d, h + 1, "");
+            S.month_table[size_t(d)][size_t(h)] = -1;
+        }
+    StringGrid1->EndUpdate();
+    tracer();
+}
+
+void TPagesDlg::ComboBox3Change(TObject*) {
+    const std::string mm = TwoDigitsFromBox(ComboBox3->Text());
+    const std::string yyyy = TwoDigitsFromBox(ComboBox4->Text());
+    ComboBox1->SetText(mm);
+    ComboBox2->SetText(yyyy);
+    S.vesk_file_name = S.observer_name + "_" + mm + yyyy + "vesk.TXT";
+    veskname->SetCaption(S.vesk_file_name);
+}
+void TPagesDlg::ComboBox4Change(TObject* s) { ComboBox3Change(s); }
+
+void TPagesDlg::ComboBox1Change(TObject* sender) {
+    const std::string typedMonth = ComboBox1->Text(), typedYear = ComboBox2->Text();
+    const std::string mm = TwoDigitsFromBox(typedMonth);
+    const std::string yyyy = TwoDigitsFromBox(typedYear);
+    ComboBox3->SetText(mm);
+    ComboBox4->SetText(yyyy);
+    S.png_file_name = S.observer_name + "_" + mm + yyyy + ".png";
+    S.vesk_file_name = S.observer_name + "_" + mm + yyyy + "vesk.TXT";
+    veskname->SetCaption(S.vesk_file_name);
+    Button6Click(this);
+    timer_update_vesk_live.SetEnabled(false);
+
+    // The Clear reset the boxes and the label; show the choice again so the
+    // user sees what the next save will name, and leave the box being typed
+    // in as typed so a second keystroke extends the first.
+    ComboBox1->SetText(sender == ComboBox1 ? typedMonth : mm);
+    ComboBox2->SetText(sender == ComboBox2 ? typedYear : yyyy);
+    ComboBox3->SetText(mm);
+    ComboBox4->SetText(yyyy);
+    veskname->SetCaption(S.vesk_file_name);
+}
+void TPagesDlg::ComboBox2Change(TObject* s) { ComboBox1Change(s); }
+
+void TPagesDlg::ScrollBar1Change(TObject*) {
+    S.scale_max = ScrollBar1->Position();
+    tracer();
+}

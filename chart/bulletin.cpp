@@ -1,0 +1,102 @@
+// The monthly VESK bulletin: its writer (with the chart PNG), its reader into
+// the month table, and the "Open VESK File" command.
+#include "app/pagesdlg.h"
+#include "chart/bulletin_format.h"
+#include "platform/textfile.h"
+
+void TPagesDlg::writeobserverblock(TextWriter& w) { WriteObserverBlock(w, S); }
+void TPagesDlg::writeobserverblock_hrofft(TextWriter& w) { WriteObserverBlock(w, S); }
+
+void TPagesDlg::vesk_factoryClick(TObject*) {
+    Application().ProcessMessages();
+    const std::string mm = TwoDigitsFromBox(ComboBox3->Text());
+    const std::string yyyy = TwoDigitsFromBox(ComboBox4->Text());
+    S.png_file_name = S.observer_name + "_" + mm + yyyy + ".png";
+    S.vesk_file_name = S.observer_name + "_" + mm + yyyy + "vesk.TXT";
+
+    SavePNG(colorimg->Bitmap(), S.app_directory + "/img/" + S.png_file_name);
+    veskname->SetCaption(S.vesk_file_name);
+
+    // The header names the month the file is named for; only a file name
+    // without a real month falls back to the month being processed.
+    int month = LenientInt(mm);
+    if (month < 1 || month > 12) month = LenientInt(S.month_str);
+
+    TextWriter w(S.app_directory + "/vesk/" + S.vesk_file_name);
+    w.WriteLn(BulletinHeader(month));
+    for (int d = 1; d <= 31; ++d) w.WriteLn(BulletinDayRow(d, S.month_table[size_t(d)]));
+    writeobserverblock(w);
+    w.Close();
+
+    processbar->SetPosition(0);
+}
+
+void TPagesDlg::procopenveskfile(const std::string& path) {
+    TextReader r(path);
+    r.ReadLn();  // the header's month is never used
+    for (int i = 0; i < 31; ++i) {
+        ParsedRow row = ParseBulletinRow(r.ReadLn());
+        if (row.day >= 1 && row.day <= 31) S.month_table[size_t(row.day)] = row.counts;
+    }
+    r.Close();
+
+    StringGrid1->BeginUpdate();
+    for (int d = 1; d <= 31; ++d) StringGrid1->SetCell(d, 0, IntToStr(d));
+    for (int h = 0; h <= 23; ++h) StringGrid1->SetCell(0, h + 1, IntToStr(h));
+    for (int d = 1; d <= 31; ++d)
+        for (int h = 0; h < 24; ++h) StringGrid1->SetCell(d, h + 1, IntToStr(S.month_table[size_t(d)][size_t(h)]));
+    StringGrid1->EndUpdate();
+
+    cherchmax();
+    tracer();
+}
+
+void TPagesDlg::OpenVESKFile1Click(TObject*) {
+    dialogopen.Filter = "VESK files (*.TXT)|*.TXT";
+    dialogopen.InitialDir = S.distant_directory;
+    if (dialogopen.Execute()) {
+        for (TTimer* t : {&timer_update_vesk_live, &timer_update_manalyzer, &Timer_update_msd,
+                          &Timer_update_spectrum_lab, &Timer_live_hrofft, &Timer_update_streakv8})
+            t->SetEnabled(false);
+        const std::string chosen = dialogopen.FileName;
+        S.client_appli = "VESK FILE";
+        S.distant_directory = ExtractFileDir(chosen);
+        writetintsini();
+        S.current_file = chosen;
+        Button6Click(this);
+        ftp_no_live->Hide();
+        S.distant_flag = 1;
+        writetintsini();
+        veskname->SetCaption(Trim(ExtractFileName(chosen)));
+        ComboBox1->SetText("Month");
+        ComboBox2->SetText("Year");
+
+        // Month outer, year inner: the last hit wins, so the highest month and
+        // then the highest year of that month name the boxes.
+        for (int m = 1; m <= 12; ++m)
+            for (int y = 1993; y <= 2100; ++y) {
+                const std::string mm = (m < 10 ? "0" : "") + IntToStr(m), yyyy = IntToStr(y);
+                if (chosen.find(mm + yyyy) != std::string::npos) {
+                    ComboBox1->SetText(mm);
+                    ComboBox3->SetText(mm);
+                    ComboBox2->SetText(yyyy);
+                    ComboBox4->SetText(yyyy);
+                }
+            }
+
+        S.clock_now = Now();
+        DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
+        S.day_str = (S.clock_day < 10 ? "0" : "") + IntToStr(S.clock_day);
+        S.month_str = (S.clock_month < 10 ? "0" : "") + IntToStr(S.clock_month);
+        S.year_str = IntToStr(S.clock_year);
+
+        if (ComboBox1->Text() == S.month_str && ComboBox2->Text() == S.year_str) {
+            S.current_month_loaded = 1;
+            S.vesk_file_name = S.observer_name + "_" + S.month_str + S.year_str + "vesk.TXT";
+            S.jpg_file_name = S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
+        }
+        procopenveskfile(S.current_file);
+    }
+    processbar->SetPosition(0);
+    huegrid->Show();
+}

@@ -1,0 +1,93 @@
+#include "chart/bulletin_format.h"
+
+#include "app/state.h"
+#include "platform/sysutils.h"
+#include "platform/textfile.h"
+
+namespace {
+const char* const kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                 "jul", "aug", "sep", "oct", "nov", "dec"};
+
+std::string twoDigits(int64_t n) { return (n < 10 ? "0" : "") + IntToStr(n); }
+
+// Text before the next "|" and the rest after it; with no "|" left the cell
+// is empty and the rest stays as it is.
+std::string takeField(std::string& rest) {
+    size_t bar = rest.find('|');
+    if (bar == std::string::npos) return "";
+    std::string field = rest.substr(0, bar);
+    rest.erase(0, bar + 1);
+    return field;
+}
+}  // namespace
+
+std::string BulletinCell(int32_t v) {
+    if (v < 0) return "??? ";
+    if (v <= 9) return " " + IntToStr(v) + "  ";
+    if (v <= 99) return " " + IntToStr(v) + " ";
+    if (v <= 999) return IntToStr(v) + " ";
+    return IntToStr(v);
+}
+
+std::string MonthAbbrev(int month) { return month >= 1 && month <= 12 ? kMonths[month - 1] : "???"; }
+
+std::string BulletinHeader(int month) {
+    std::string s = MonthAbbrev(month) + "|";
+    for (int h = 0; h < 24; ++h) s += " " + twoDigits(h) + "h|";
+    return s;
+}
+
+std::string BulletinDayRow(int day, const HourRow& counts) {
+    std::string s = " " + twoDigits(day) + "|";
+    for (int32_t v : counts) s += BulletinCell(v) + "|";
+    return s;
+}
+
+int32_t ParseBulletinCell(const std::string& cell) {
+    if (cell.empty()) return -1;
+    std::string t = Trim(cell);
+    if (t == "???") return -1;
+    return LenientInt(t);
+}
+
+ParsedRow ParseBulletinRow(const std::string& line) {
+    ParsedRow r;
+    std::string rest = line;
+    r.day = LenientInt(Trim(takeField(rest)));
+    for (int h = 0; h < 24; ++h) r.counts[size_t(h)] = ParseBulletinCell(takeField(rest));
+    return r;
+}
+
+std::string TwoDigitsFromBox(const std::string& boxText) { return twoDigits(LenientInt(boxText)); }
+
+std::string ThreeDigitDegrees(const std::string& deg) {
+    int n = LenientInt(Trim(deg));
+    std::string s = IntToStr(n);
+    if (n < 100) s = "0" + s;
+    if (n < 10) s = "0" + s;
+    return s;
+}
+
+void WriteObserverBlock(TextWriter& w, StationState& s) {
+    s.longitude_deg = ThreeDigitDegrees(s.longitude_deg);
+    s.latitude_deg = ThreeDigitDegrees(s.latitude_deg);
+    w.WriteLn("[Observer]" + s.observer_first_name + " " + s.observer_name);
+    w.WriteLn("[Country]" + s.observer_country);
+    w.WriteLn("[City]" + s.observer_city);
+    w.WriteLn("[Longitude]" + s.longitude_deg + "\xB0" + s.longitude_min + s.longitude_sec +
+              (Trim(s.longitude_sign) == "-" ? " E" : " W"));
+    w.WriteLn("[Latitude ]" + s.latitude_deg + "\xB0" + s.latitude_min + s.latitude_sec +
+              (Trim(s.latitude_sign) == "-" ? " S" : " N"));
+    w.WriteLn("[Longitude GMAP]" + s.longitude_decimal);
+    w.WriteLn("[Latitude GMAP]" + s.latitude_decimal);
+    w.WriteLn("[Frequencies]" + s.observer_frequency);
+    w.WriteLn("[Antenna]" + s.observer_antenna);
+    w.WriteLn("[Azimut Antenna]" + s.antenna_azimuth);
+    w.WriteLn("[Elevation Antenna]" + s.antenna_elevation);
+    w.WriteLn("[Pre-Amplifier]" + s.observer_preamplifier);
+    w.WriteLn("[Receiver]" + s.observer_receiver);
+    w.WriteLn("[Observing Method]" + s.observing_method);
+    w.WriteLn("[Remarks]" + s.observer_remarks);
+    w.WriteLn("[Soft FTP]Huegrid Vesk Studio v 4.0");
+    w.WriteLn("[E]" + s.observer_email_coded);
+}

@@ -1,0 +1,45 @@
+// The VESK bulletin file's text: cells, header, day rows, the station block,
+// and the reading of a day row. Pure functions over plain data, so the file
+// layout can be checked without a window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct StationState;
+class TextWriter;
+
+using HourRow = std::array<int32_t, 24>;
+
+// Left-aligned cell of one count: "??? ", " 7  ", " 42 ", "123 ", "1234".
+std::string BulletinCell(int32_t count);
+// Three-letter month name, "jan".."dec"; "???" for a month outside 1..12 so
+// the header keeps its width.
+std::string MonthAbbrev(int month);
+// "mar| 00h| 01h| ... 23h|" (124 characters).
+std::string BulletinHeader(int month);
+// " 05|??? | 7  | 42 |123 |1234|...|".
+std::string BulletinDayRow(int day, const HourRow& counts);
+
+// One day row as the reader sees it: the day before the first "|", then 24
+// cells each ended by "|". A missing "|" gives an empty cell (-1) and leaves
+// the rest of the line for the next cell; "???" reads -1; any other text reads
+// by the lenient number rule (blanks only read 0). Text after the 24th "|" is
+// ignored. The day is returned whatever its value; the caller decides.
+struct ParsedRow {
+    int day = 0;
+    HourRow counts{};
+};
+ParsedRow ParseBulletinRow(const std::string& line);
+int32_t ParseBulletinCell(const std::string& cell);
+
+// A number written with at least two digits: "05", "12", "2023". The text is
+// read by the lenient number rule ("Month" reads 0 and gives "00").
+std::string TwoDigitsFromBox(const std::string& boxText);
+// Degrees with at least three digits: "2" gives "002", "45" gives "045".
+std::string ThreeDigitDegrees(const std::string& deg);
+
+// The 17 station lines. Rewrites the profile's degrees in their three-digit
+// form, which later settings writes then keep.
+void WriteObserverBlock(TextWriter& w, StationState& s);

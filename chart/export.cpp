@@ -1,0 +1,48 @@
+// JPEG export of the upload preview: the monthly image after every redraw,
+// the daily image when asked for, and the copy made just before an upload.
+#include "app/pagesdlg.h"
+
+namespace {
+
+std::string tempBitmap(const StationState& s) { return s.app_directory + "/tempo.bmp"; }
+
+// The preview goes to the temporary bitmap first, then to the JPEG.
+void exportPreview(TImage* img, const StationState& s, const std::string& target) {
+    SaveBMP(img->Bitmap(), tempBitmap(s));
+    SaveJPEG(img->Bitmap(), target, 90);
+}
+
+void removeTempBitmap(const StationState& s) {
+    if (FileExists(tempBitmap(s))) DeleteFile(tempBitmap(s));
+}
+
+}  // namespace
+
+void TPagesDlg::jpg_autoClick(TObject*) {
+    S.jpg_file_name = S.app_directory + "/img/" + S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
+    exportPreview(ftp_img, S, S.jpg_file_name);
+
+    S.clock_now = Now();
+    DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
+    DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+
+    if (S.clock_minute >= 11 && S.clock_minute <= 58 && jpgeveryday->Checked()) {
+        S.jpg_file_name =
+            S.app_directory + "/img/" + S.observer_name + "_" + S.year_str + S.month_str + S.day_str + ".jpg";
+        exportPreview(ftp_img, S, S.jpg_file_name);
+        Sleep(100);
+    }
+    removeTempBitmap(S);
+}
+
+void TPagesDlg::save_jpg_ftpClick(TObject*) {
+    if (ftp_no_live->Visible()) {
+        MessageDlg("Please select Live processing or VESK file to transfer !", mtInformation, {mbOK});
+        return;
+    }
+    SaveBMP(ftp_img->Bitmap(), tempBitmap(S));
+    S.jpg_file_name = ExtractFileName(S.jpg_file_name);
+    SaveJPEG(ftp_img->Bitmap(), S.app_directory + "/img/" + S.jpg_file_name, 90);
+    Sleep(100);
+    removeTempBitmap(S);
+}

@@ -1,0 +1,177 @@
+// The huegrid chart on the "Huegrid" page, the upload preview on the Internet
+// page, and the colour rule both use.
+#include "chart/huegrid.h"
+
+#include <climits>
+#include <cmath>
+
+#include "app/builtin_settings.h"
+#include "app/pagesdlg.h"
+
+TColor countcolor(int32_t v, int32_t m) {
+    if (v == -1) return clBlack;
+    const int64_t v3 = 3 * int64_t(v);
+    const int64_t m2 = 2 * int64_t(m);
+    // The quotient is kept in single precision, the ramp constants in extended:
+    // the legend's figures depend on both.
+    float x = 0;
+    if (m != 0) x = float(4.0L * (long double)v / (long double)m);
+    auto e = [x](long double k) { return int(Round(255.0L * std::exp(-std::fabs((long double)x - k)))); };
+    const long double k1 = 4.0L / 3.0L, k2 = 8.0L / 3.0L;
+    if (v >= 0 && v3 < m) return RGBColor(0, e(k1), 255);
+    if (m <= v3 && v3 < m2) return RGBColor(e(k2), 255, e(k1));
+    if (m2 <= v3 && v < m) return RGBColor(255, e(k2), 0);
+    return clRed;
+}
+
+void TPagesDlg::cherchmax() {
+    int32_t top = 0;
+    for (int d = 1; d <= 31; ++d)
+        for (int h = 0; h < 24; ++h)
+            if (S.month_table[size_t(d)][size_t(h)] > top) top = S.month_table[size_t(d)][size_t(h)];
+    if (top < 1) top = 1;
+    S.scale_max = top;
+    ScrollBar1->SetParams(top, 0, int(std::min<int64_t>(2 * int64_t(top), INT_MAX)));
+}
+
+namespace {
+
+const char* const kMonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                     "July",    "August",   "September", "October", "November", "December"};
+
+std::string halfScale(int32_t m) { return IntToStr(Round((long double)m / 2)); }
+
+void text(TCanvas& c, TColor color, int x, int y, const std::string& s) {
+    c.Font.Color = color;
+    c.TextOut(x, y, s);
+}
+
+}  // namespace
+
+void TPagesDlg::tracer() {
+    const MonthTable& t = S.month_table;
+
+    if (S.current_month_loaded == 1) {
+        ftp_file->SetCaption("Files ready to Upload on VESK server : " + ExtractFileName(S.vesk_file_name) + " and " +
+                             ExtractFileName(S.jpg_file_name));
+        TCanvas& c = ftp_img->Canvas();
+        const int H = 220;
+        c.Pen.Color = clWhite;
+        c.Brush.Color = clWhite;
+        c.Rectangle(0, 0, ftp_img->Width(), ftp_img->Height());
+
+        static const struct {
+            int x, y;
+            const char* s;
+        } labels[] = {{3, 0, "Observer   :"},  {3, 15, "Country   :"},  {3, 30, "City      :"},
+                      {203, 0, "Location  :"}, {203, 30, "Frequency :"}, {3, 45, "Antenna   :"},
+                      {3, 60, "RF preamp. :"}, {203, 60, "Receiver :"},  {3, 75, "Obs.Method :"},
+                      {3, 90, "Computer  :"}};
+        for (const auto& l : labels) text(c, clBackground, l.x, l.y, l.s);
+
+        S.scratch_text = Trim(S.longitude_deg) + "\xB0" + Trim(S.longitude_min) + Trim(S.longitude_sec) +
+                         (Trim(S.longitude_sign) == "-" ? " East" : " West");
+        S.scratch_text2 = Trim(S.latitude_deg) + "\xB0" + Trim(S.latitude_min) + Trim(S.latitude_sec) +
+                          (Trim(S.latitude_sign) == "-" ? " South" : " North");
+        text(c, clBlack, 60, 0, S.observer_first_name + " " + S.observer_name_edit);
+        text(c, clBlack, 60, 15, S.observer_country);
+        text(c, clBlack, 60, 30, S.observer_city);
+        text(c, clBlack, 260, 0, S.scratch_text);
+        text(c, clBlack, 260, 15, S.scratch_text2);
+        text(c, clBlack, 260, 30, S.observer_frequency);
+        text(c, clBlack, 60, 45,
+             S.observer_antenna + "       Az. : " + S.antenna_azimuth + "\xB0" + "  El. : " + S.antenna_elevation +
+                 "\xB0");
+        text(c, clBlack, 60, 60, S.observer_preamplifier);
+        text(c, clBlack, 260, 60, S.observer_receiver);
+        text(c, clBlack, 70, 75, S.observing_method);
+        text(c, clBlack, 60, 90, S.observer_remarks);
+
+        text(c, clBlack, 407, 0, "1   Days --->");
+        text(c, clBlack, 517, 0, "15");
+        text(c, clBlack, 645, 0, "31");
+        static const struct {
+            int y;
+            const char* s;
+        } hours[] = {{13, "00h"}, {35, " UT"}, {60, "06h"}, {108, "12h"}, {155, "18h"}, {195, "23h"}};
+        for (const auto& hr : hours) text(c, clBlack, 386, hr.y, hr.s);
+        text(c, clBlack, 667, 13, "0");
+        text(c, clBlack, 667, 108, halfScale(S.scale_max));
+        text(c, clBlack, 667, 195, IntToStr(S.scale_max));
+
+        text(c, clRed, 415, 207, " Huegrid Vesk Studio v 4.0 - " + Builtin().vesk_host_name);
+
+        c.Pen.Color = clBlack;
+        for (int d = 1; d <= 31; ++d)
+            for (int h = 0; h < 24; ++h) {
+                c.Brush.Color = countcolor(t[size_t(d)][size_t(h)], S.scale_max);
+                c.Rectangle(399 + 8 * d, 15 + 8 * h, 407 + 8 * d, 23 + 8 * h);
+            }
+        for (int h = 0; h < 24; ++h) {
+            c.Brush.Color = countcolor(h, 23);
+            c.Rectangle(657, 15 + 8 * h, 665, 23 + 8 * h);
+        }
+
+        // Today's hourly histogram.
+        c.Brush.Color = clWhite;
+        c.Pen.Color = clBlack;
+        c.Rectangle(120, 110, 366, H - 14);
+        for (int i = 0; i <= 25; ++i) {
+            c.MoveTo(115 + 10 * i, H - 14);
+            c.LineTo(115 + 10 * i, H - 12);
+        }
+        const int month = S.clock_month;
+        std::string monthName = month >= 1 && month <= 12 ? kMonthNames[month - 1] : "";
+        text(c, clGreen, 200, 105, " " + monthName + " " + IntToStr(S.clock_day) + " " + S.year_str + " ");
+        text(c, clBlue, 3, 170, "Hourly count histogram");
+        text(c, clBlack, 112, 200, "0");
+        static const struct {
+            int x;
+            const char* s;
+        } ticks[] = {{121, "0h"}, {160, "4h"}, {200, "8h"}, {240, "12h"}, {280, "16h"}, {320, "20h"}, {360, "24h"}};
+        for (const auto& tk : ticks) text(c, clBlack, tk.x, 207, tk.s);
+
+        const auto& today = t[size_t(S.clock_day <= 31 ? S.clock_day : 0)];
+        int32_t top = 0;
+        int topHour = 0;
+        for (int h = 0; h < 24; ++h)
+            if (today[size_t(h)] > top) {
+                top = today[size_t(h)];
+                topHour = h;
+            }
+        if (top < 1) top = 1;
+        for (int x = 118; x <= 120 + 10 * topHour; x += 6) {
+            c.MoveTo(x, 120);
+            c.LineTo(x + 3, 120);
+        }
+        std::string topText = IntToStr(top);
+        text(c, clBlack, 120 - 8 * int(topText.size()), 110, topText);
+
+        c.Pen.Color = clBlue;
+        c.Brush.Color = clBlue;
+        const double s = 85.0 / top;
+        for (int h = 0; h < 24; ++h) {
+            double v = today[size_t(h)] * s;
+            if (v > 0) c.Rectangle(121 + 10 * h, int(Round(205 - v)), 129 + 10 * h, 205);
+        }
+    }
+
+    TCanvas& c = colorimg->Canvas();
+    c.Font.Size = 8;
+    c.Pen.Color = clBlack;
+    c.Brush.Color = clWhite;
+    c.TextOut(340, 10, "0");
+    c.TextOut(340, 128, halfScale(S.scale_max));
+    c.TextOut(340, 238, IntToStr(S.scale_max));
+    for (int d = 1; d <= 31; ++d)
+        for (int h = 0; h < 24; ++h) {
+            c.Brush.Color = countcolor(t[size_t(d)][size_t(h)], S.scale_max);
+            c.Rectangle(5 + 10 * d, 10 + 10 * h, 15 + 10 * d, 20 + 10 * h);
+        }
+    for (int h = 0; h < 24; ++h) {
+        c.Brush.Color = countcolor(h, 23);
+        c.Rectangle(330, 10 + 10 * h, 339, 20 + 10 * h);
+    }
+
+    jpg_autoClick(jpg_auto);
+}

@@ -1,0 +1,182 @@
+// The echo column scan on the HROFFT page's picture: analyse (scan, slot
+// tables, day count file), analysecalibration (scan only) and the two test
+// buttons that run it on a sample image.
+#include "app/pagesdlg.h"
+#include "echo/column_scan.h"
+#include "echo/day_file.h"
+
+namespace {
+
+// The hourglass from a routine's start to its end. The default cursor comes
+// back also when the routine stops on an error, so the window is not left
+// looking busy behind the error box.
+class HourGlass {
+public:
+    HourGlass() { Screen().SetCursor(crHourGlass); }
+    ~HourGlass() { Screen().SetCursor(crDefault); }
+};
+
+void step(TProgressBar* bar, int by) { bar->SetPosition(bar->Position() + by); }
+
+// The test buttons' busy steps: back to 0 once the bar reaches 100.
+void stepWrapping(TProgressBar* bar, int by) {
+    step(bar, by);
+    if (bar->Position() >= 100) bar->SetPosition(0);
+}
+
+struct ImageTime {
+    int minute, hour;
+    std::string day_str, month_str;
+};
+
+// The time fields at the end of an HROFFT image path (month, day, hour and
+// minute, two digits each, then a four-character extension). Non-numbers raise
+// the conversion error; out-of-range fields are refused before anything is
+// stored, since they index the slot tables and name the day file.
+ImageTime imageTime(const std::string& T) {
+    const int L = int(T.size());
+    ImageTime t;
+    t.minute = StrToInt(Trim(Copy(T, L - 5, 2)));
+    t.hour = StrToInt(Trim(Copy(T, L - 7, 2)));
+    t.day_str = Copy(T, L - 9, 2);
+    t.month_str = Copy(T, L - 11, 2);
+    const int month = StrToInt(Trim(t.month_str));
+    if (month < 1 || month > 12 || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 50 ||
+        t.minute % 10 != 0)
+        throw Exception("Invalid HROFFT image name: " + T);
+    return t;
+}
+
+// "Test file" and "Reload" from the picture load on: the picture read again
+// from disk (earlier marks vanish), scanned, and its QP copy saved when asked.
+void testImage(TPagesDlg& d) {
+    StationState& S = d.S;
+    struct Release {
+        TPagesDlg& d;
+        ~Release() { d.png_object.reset(); }
+    } release{d};
+
+    S.placeholder_shown = 0;
+    stepWrapping(d.processbar, 5);
+    d.png_object = std::make_unique<TBitmap>(LoadPNG(S.image_file));
+    d.Image1->LoadFromFile(S.image_file);
+    d.Image1->Assign(*d.png_object);
+    d.Edit_f->SetText(S.image_file);
+    stepWrapping(d.processbar, 5);
+    d.analysecalibration();
+
+    if (d.CheckBox_fileQP->Checked()) {
+        const std::string& T = d.Edit_f->Text();
+        *d.png_object = d.Image1->Bitmap();
+        SavePNG(*d.png_object, Copy(T, 1, int(T.size()) - 4) + "QP.png");
+    }
+}
+
+}  // namespace
+
+void TPagesDlg::analyse() {
+    HourGlass busy;
+    Application().ProcessMessages();
+
+    S.image_counts.fill(0);
+    S.day_lines.assign(kDayLineBuffer, std::string());
+    for (SlotTable* t : {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30})
+        *t = SlotTable{};
+
+    const int Hc = Image1->Height();
+    DrawEchoBand(Image1->Canvas(), Hc);
+    EchoScanResult scan = ScanEchoColumns(Image1->Bitmap(), S.echo_height, S.threshold_factor, S.column_profile);
+    for (int i = 0; i < kScanColumns; ++i) step(processbar, 25);
+    if (S.echo_columns.size() < 1000) S.echo_columns.resize(1000, 0);
+    for (int i = 0; i < scan.count; ++i) S.echo_columns[size_t(i) + 1] = scan.detections[size_t(i)].x;
+    S.scan_x = scan.scan_x;
+    S.scan_y = scan.scan_y;
+    S.column_sum = scan.column_sum;
+    S.column_mean = scan.column_mean;
+    DrawEchoMarks(Image1->Canvas(), scan, S.echo_height, Hc);
+    Image1->Repaint();
+    Application().ProcessMessages();
+
+    for (int i = 0; i < 3; ++i) S.image_counts[size_t(i)] = scan.count;
+    const ImageTime t = imageTime(Edit_f->Text());
+    S.slot_minute = t.minute;
+    S.slot_hour = t.hour;
+    S.day_str = t.day_str;
+    S.month_str = t.month_str;
+    const size_t s = size_t(Round((long double)t.minute / 10));
+    SlotTable* tables[] = {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30};
+    for (size_t i = 0; i < 6; ++i) (*tables[i])[size_t(t.hour)][s] = S.image_counts[i];
+
+    rewrite_day_file();
+
+    Screen().SetCursor(crDefault);
+    Application().ProcessMessages();
+}
+
+void TPagesDlg::rewrite_day_file() {
+    const std::string path = DayFilePath(S.app_directory, S.observer_name, S.month_str, S.day_str, S.year_str);
+    const int slot = int(Round((long double)S.slot_minute / 10));
+    // Only a real slot has values to write; any other minute matches no line.
+    SlotValues values{};
+    if (S.slot_hour >= 0 && S.slot_hour <= 24 && slot >= 0 && slot <= 6) values = SlotValuesAt(S, S.slot_hour, slot);
+    RewriteDayFile(path, S.day_lines, S.slot_hour, S.slot_minute, values);
+}
+
+void TPagesDlg::analysecalibration() {
+    HourGlass busy;
+    Application().ProcessMessages();
+
+    const int Hc = Image1->Height();
+    DrawEchoBand(Image1->Canvas(), Hc);
+    step(processbar, 25);
+    EchoScanResult scan = ScanEchoColumns(Image1->Bitmap(), S.echo_height, S.threshold_factor, S.column_profile);
+    for (int i = 0; i < kScanColumns; ++i) step(processbar, 25);
+    if (S.echo_columns.size() < 1000) S.echo_columns.resize(1000, 0);
+    for (int i = 0; i < scan.count; ++i) S.echo_columns[size_t(i) + 1] = scan.detections[size_t(i)].x;
+    S.scan_x = scan.scan_x;
+    S.scan_y = scan.scan_y;
+    S.column_sum = scan.column_sum;
+    S.column_mean = scan.column_mean;
+    DrawEchoMarks(Image1->Canvas(), scan, S.echo_height, Hc);
+    step(processbar, 25);
+    Image1->Repaint();
+
+    Screen().SetCursor(crDefault);
+    Application().ProcessMessages();
+}
+
+void TPagesDlg::onefilehrofftClick(TObject*) {
+    Openpng.InitialDir = S.app_directory + "/hrofft";
+    Openpng.FileName = "*.PNG";
+    if (Openpng.Execute()) {
+        S.image_file = Openpng.FileName;
+        struct Reset {
+            TProgressBar* bar;
+            ~Reset() {
+                bar->SetPosition(0);
+                Screen().SetCursor(crDefault);
+            }
+        } reset{processbar};
+        if (FileExists(S.image_file)) {
+            Screen().SetCursor(crHourGlass);
+            Application().ProcessMessages();
+            testImage(*this);
+        }
+    }
+    Screen().SetCursor(crDefault);
+    Application().ProcessMessages();
+}
+
+void TPagesDlg::reloadClick(TObject*) {
+    {
+        HourGlass busy;
+        Application().ProcessMessages();
+        S.image_file = Edit_f->Text();
+        struct Reset {
+            TProgressBar* bar;
+            ~Reset() { bar->SetPosition(0); }
+        } reset{processbar};
+        if (FileExists(S.image_file)) testImage(*this);
+    }
+    Application().ProcessMessages();
+}

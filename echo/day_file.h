@@ -1,0 +1,48 @@
+// The day count file: one observer and one UT day, 144 ten-minute slot lines
+// after a header. The line merge is a pure function; the file steps around it
+// read the old lines and replace the file whole.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/state.h"
+
+extern const char* const kDayFileHeader;
+constexpr int kDaySlots = 144;
+// How many old lines after the header are kept.
+constexpr size_t kDayLineBuffer = 1001;
+
+// "jan" .. "dec" for 1..12; raises Exception for any other month.
+std::string MonthAbbreviation(int month);
+// app_directory/data/<observer>_<mon><dd><yyyy>.dat; the month is the number in
+// month_str (EConvertError when it is none).
+std::string DayFilePath(const std::string& app_directory, const std::string& observer_name,
+                        const std::string& month_str, const std::string& day_str, const std::string& year_str);
+
+// "hh:mm" and the line of a slot with no image.
+std::string SlotTime(int hour, int minute);
+std::string UnknownSlotLine(int hour, int minute);
+
+// The six values written for the image's slot: counts at 10, 20, 30 dB, then
+// lengths at 10, 20, 30 dB.
+using SlotValues = std::array<int32_t, 6>;
+SlotValues SlotValuesAt(const StationState& s, int hour, int slot);
+
+// The new file's 145 lines: the header, then per slot k the image's values when
+// it is the image's slot, else old_lines[k] when longer than 5 characters, else
+// the "?" line. Old lines go by position, not by their time field.
+std::vector<std::string> MergeDayLines(const std::vector<std::string>& old_lines, int slot_hour,
+                                       int slot_minute, const SlotValues& values);
+
+// Reads the lines after the header of an existing day file into day_lines
+// from entry 0 (at most kDayLineBuffer; the entries past the file's end are
+// left as they were).
+void ReadDayLines(const std::string& path, std::vector<std::string>& day_lines);
+
+// Rewrites the day file for one image: old lines read (when the file exists),
+// merged, and the file replaced whole, so a failure leaves the old one intact.
+void RewriteDayFile(const std::string& path, std::vector<std::string>& day_lines, int slot_hour,
+                    int slot_minute, const SlotValues& values);

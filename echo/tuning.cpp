@@ -1,0 +1,61 @@
+// Tuning of the echo column scan (threshold and echo height) and the switch
+// between the own scan and HROFFT's marks; every change goes to PROCESS.INI.
+#include "app/pagesdlg.h"
+
+namespace {
+
+// The observing-method edit lives on the "Observer" page; it is looked up by
+// name so this page does not depend on how that page is built.
+TEdit* findEdit(const TWinControl* parent, const std::string& name) {
+    for (TControl* c : parent->Controls()) {
+        if (c->Name() == name) return dynamic_cast<TEdit*>(c);
+        if (auto* w = dynamic_cast<const TWinControl*>(c))
+            if (TEdit* e = findEdit(w, name)) return e;
+    }
+    return nullptr;
+}
+
+void setObservingMethodEdit(TPagesDlg& d, const std::string& text) {
+    if (TEdit* e = findEdit(d.observerp, "obsmethod")) e->SetText(text);
+}
+
+}  // namespace
+
+void TPagesDlg::UpDown1Click(TObject*, TUDBtnType button) {
+    S.threshold_tenths += button == btNext ? 1 : -1;
+    S.threshold_factor = double(S.threshold_tenths) / 10.0;
+    if (S.threshold_tenths < 10) S.threshold_factor = 1.0;
+    Edit_threshold->SetText(IntToStr(S.threshold_tenths));
+    S.hrofft_original_count = "N";
+    writeprocessini();
+}
+
+void TPagesDlg::UpDown2Click(TObject*, TUDBtnType button) {
+    S.echo_height += button == btNext ? 1 : -1;
+    if (S.echo_height < 3) S.echo_height = 3;
+    if (S.echo_height > 100) S.echo_height = 100;
+    Edit_echoheigh->SetText(IntToStr(S.echo_height));
+    S.hrofft_original_count = "N";
+    writeprocessini();
+}
+
+void TPagesDlg::CheckBoxhrofftoriginalClick(TObject*) {
+    // The tuning and test controls, in the order they are hidden and shown.
+    TControl* ordered[] = {Label22, Label23, Label24, CheckBox_fileQP, UpDown1,
+                           Edit_threshold, UpDown2, Edit_echoheigh, onefilehrofft, reload};
+    if (CheckBoxhrofftoriginal->Checked()) {
+        for (TControl* c : ordered) c->Hide();
+        S.hrofft_original_count = "Y";
+        S.observing_method = "HROFFT count";
+        writeprocessini();
+        setObservingMethodEdit(*this, "HROFFT");
+        S.observing_method = "HROFFT count";
+    } else {
+        for (TControl* c : ordered) c->Show();
+        S.hrofft_original_count = "N";
+        S.observing_method = "HROFFT Huegrid processing";
+        writeprocessini();
+        setObservingMethodEdit(*this, "HROFFT Huegrid processing");
+        S.observing_method = "HROFFT Huegrid processing";
+    }
+}
