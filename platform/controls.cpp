@@ -19,6 +19,7 @@ TControl::TControl(ControlKind kind, TWinControl* parent, std::string name)
 }
 
 TControl::~TControl() {
+    if (g_observer) g_observer->ControlDestroyed(this);
     if (parent_) {
         auto& c = parent_->children_;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());

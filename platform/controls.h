@@ -30,6 +30,8 @@ public:
     virtual void ControlChanged(TControl* c) = 0;
     virtual void MenuChanged(TMenuItem* item) = 0;
     virtual void CursorChanged() = 0;
+    // The control is going away: the view drops its widget.
+    virtual void ControlDestroyed(TControl* c) {}
 };
 void SetControlObserver(ControlObserver* o);
 ControlObserver* GetControlObserver();
@@ -310,6 +312,8 @@ public:
     // The bitmap is replaced by a copy of bmp.
     void Assign(const TBitmap& bmp);
     void Repaint() { Changed(); }
+    // The picture as it is, without creating it (empty before the first use).
+    const TBitmap& Picture() const { return bmp_; }
     bool Stretch = false;
 
 private:

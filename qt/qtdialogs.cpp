@@ -1,0 +1,74 @@
+#include "qt/qtdialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+
+namespace {
+
+QString q(const std::string& ansi) { return QString::fromUtf8(AnsiToUtf8(ansi)); }
+
+QStringList casePatterns(const QString& patterns) {
+    QStringList out;
+    for (QString p : patterns.split(QRegularExpression("[;\\s]+"), Qt::SkipEmptyParts))
+        for (const QString& v : {p, p.toLower(), p.toUpper()})
+            if (!out.contains(v)) out << v;
+    return out;
+}
+
+}  // namespace
+
+QStringList QtNameFilters(const std::string& filter) {
+    const QStringList parts = q(filter).split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i] + " (" + casePatterns(parts[i + 1]).join(' ') + ")";
+    return out;
+}
+
+int QtDialogs::MessageBox(const std::string& text, const std::string& caption, TMsgDlgType type,
+                          const TMsgDlgButtons& buttons) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (type) {
+    case mtWarning: icon = QMessageBox::Warning; break;
+    case mtError: icon = QMessageBox::Critical; break;
+    case mtInformation: icon = QMessageBox::Information; break;
+    case mtConfirmation: icon = QMessageBox::Question; break;
+    case mtCustom: break;
+    }
+    QMessageBox box(icon, q(caption), q(text), QMessageBox::NoButton, QApplication::activeWindow());
+    const TMsgDlgButtons list = buttons.empty() ? TMsgDlgButtons{mbOK} : buttons;
+    std::vector<std::pair<QAbstractButton*, int>> answers;
+    QAbstractButton* escape = nullptr;
+    for (TMsgDlgBtn b : list) {
+        int result = b == mbYes ? mrYes : b == mbNo ? mrNo : b == mbCancel ? mrCancel : mrOk;
+        // One role for all keeps the buttons in the order given.
+        QPushButton* pb = box.addButton(q(StockButtonText(b)), QMessageBox::ActionRole);
+        answers.emplace_back(pb, result);
+        if (b == mbCancel || (b == mbNo && !escape)) escape = pb;
+    }
+    if (!escape && list.size() == 1) escape = answers.front().first;
+    if (escape) box.setEscapeButton(escape);
+    box.setDefaultButton(static_cast<QPushButton*>(answers.front().first));
+    box.exec();
+    for (auto& [button, result] : answers)
+        if (box.clickedButton() == button) return result;
+    return mrCancel;
+}
+
+std::string QtDialogs::OpenFile(const TOpenDialog& dlg) {
+    QFileDialog fd(QApplication::activeWindow(), q(dlg.Title), q(dlg.InitialDir));
+    fd.setOption(QFileDialog::DontUseNativeDialog);
+    fd.setFileMode(QFileDialog::ExistingFile);
+    fd.setAcceptMode(QFileDialog::AcceptOpen);
+    QStringList filters = QtNameFilters(dlg.Filter);
+    const QString preset = q(dlg.FileName);
+    const bool wildcard = preset.contains('*') || preset.contains('?');
+    if (filters.isEmpty() && wildcard) filters << casePatterns(preset).join(' ');
+    if (!filters.isEmpty()) fd.setNameFilters(filters);
+    if (!preset.isEmpty() && !(wildcard && dlg.Filter.empty())) fd.selectFile(preset);
+    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return "";
+    return Utf8ToAnsi(QFileInfo(fd.selectedFiles().front()).absoluteFilePath().toStdString());
+}

@@ -1,0 +1,69 @@
+// The Qt view of the controls model: one top-level window per shown form,
+// one widget per control at its model geometry. Model changes are mirrored
+// into the widgets; the user's actions on widgets go to the controls' user
+// operations, and the model decides what the widgets then show.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <map>
+#include <set>
+
+#include "platform/application.h"
+#include "platform/controls.h"
+
+class QMainWindow;
+class QWidget;
+
+class QtView : public QObject, public ControlObserver {
+public:
+    QtView();
+    ~QtView() override;
+
+    void ControlChanged(TControl* c) override;
+    void MenuChanged(TMenuItem* item) override;
+    void CursorChanged() override;
+    void ControlDestroyed(TControl* c) override;
+
+    // The widget of a control (for a form, its top-level window), or null.
+    QWidget* WidgetFor(TControl* c) const;
+    QMainWindow* MainWindow() const;
+    // Runs the pending picture and grid refreshes and menu rebuilds now
+    // (they normally wait for the next turn of the event loop).
+    void Flush();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QWidget* ensureWidget(TControl* c);
+    QWidget* create(TControl* c, QWidget* parent);
+    void createChildren(TWinControl* c, QWidget* container);
+    QWidget* container(TControl* c) const;
+    void buildWindow(TForm* f);
+    void rebuildMenu(TForm* f);
+    void sync(TControl* c);
+    void syncCommon(TControl* c, QWidget* w);
+    void syncContent(TControl* c, QWidget* w);
+    void syncForm(TForm* f, QWidget* w);
+    void later(TControl* c);
+    bool live(const TControl* c) const { return widgets_.count(const_cast<TControl*>(c)) != 0; }
+    // Runs a user action coming from a widget, unless the view itself is
+    // writing to widgets.
+    template <class F>
+    void user(TControl* c, F&& f) {
+        if (guard_ || !live(c)) return;
+        Application().Dispatch(f);
+    }
+
+    std::map<TControl*, QPointer<QWidget>> widgets_;
+    std::map<QObject*, TControl*> watched_;  // widgets whose clicks, focus or close the view handles
+    std::map<TForm*, int> front_seen_;
+    std::set<TControl*> dirty_;
+    std::set<const TMenuItem*> menu_live_;
+    bool menus_dirty_ = false;
+    QTimer flush_;
+    int guard_ = 0;
+    int overrides_ = 0;
+};
