@@ -131,8 +131,8 @@ void TPagesDlg::build_observer_page() {
     obsmethod = row("obsmethod", "Observing Method", 372);
     computer = row("computer", "Computer Type", 396);
     email_edit = row("email_edit", "Your email", 420);
-    Label10 = make<TLabel>(GroupBox2, "Label10", "This email is encoded by the soft to avoid spams from our web site");
-    Label10->SetBounds(360, 418, 156, 26);
+    Label10 = make<TLabel>(observerp, "Label10", "This email is encoded by the soft to avoid spams from our web site");
+    Label10->SetBounds(548, 426, 220, 26);
     Label10->WordWrap = true;
     email_note = make<TLabel>(GroupBox2, "email_note",
                               "A valid email is needed to contact you and to show your station's data in the bulletin");
