@@ -8,12 +8,12 @@
 
 struct BuiltinSettings {
     // Shown on the About box and the "Web Links" menu, drawn in the chart footer.
-    std::string vesk_host_name = "www.vesk-network.example";
+    std::string vesk_host_name = "www.vesk.example";
 
     // The bulletin network's pages, on its web host.
-    std::string vesk_live_page_address = "https://www.vesk-network.example/index.php#live";
-    std::string vesk_home_address = "https://www.vesk-network.example";
-    std::string vesk_coordinate_page_address = "https://www.vesk-network.example/getlatlongOSM.html";
+    std::string vesk_live_page_address = "https://www.vesk.example/index.php#live";
+    std::string vesk_home_address = "https://www.vesk.example";
+    std::string vesk_coordinate_page_address = "https://www.vesk.example/getlatlongOSM.html";
 
     // The radio-meteor observation project's pages, on its host.
     std::string project_home_address = "https://www.radio-meteor-project.example/";

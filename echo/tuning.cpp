@@ -4,19 +4,8 @@
 
 namespace {
 
-// The observing-method edit lives on the "Observer" page; it is looked up by
-// name so this page does not depend on how that page is built.
-TEdit* findEdit(const TWinControl* parent, const std::string& name) {
-    for (TControl* c : parent->Controls()) {
-        if (c->Name() == name) return dynamic_cast<TEdit*>(c);
-        if (auto* w = dynamic_cast<const TWinControl*>(c))
-            if (TEdit* e = findEdit(w, name)) return e;
-    }
-    return nullptr;
-}
-
 void setObservingMethodEdit(TPagesDlg& d, const std::string& text) {
-    if (TEdit* e = findEdit(d.observerp, "obsmethod")) e->SetText(text);
+    if (d.obsmethod) d.obsmethod->SetText(text);
 }
 
 }  // namespace

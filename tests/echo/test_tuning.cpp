@@ -71,11 +71,14 @@ TEST(Tuning, CountModeSwitch) {
     for (TControl* c : tuningControls(d)) EXPECT_FALSE(c->Visible()) << c->Name();
     EXPECT_EQ(h.state.hrofft_original_count, "Y");
     EXPECT_EQ(h.state.observing_method, "HROFFT count");
+    // The Observer page's edit shows the short text while the profile keeps the long one.
+    EXPECT_EQ(d.obsmethod->Text(), "HROFFT");
     EXPECT_EQ(h.Read("PROCESS.INI"), processIni("Y", 17, 31));
 
     d.CheckBoxhrofftoriginal->UserClick();
     for (TControl* c : tuningControls(d)) EXPECT_TRUE(c->Visible()) << c->Name();
     EXPECT_EQ(h.state.observing_method, "HROFFT Huegrid processing");
+    EXPECT_EQ(d.obsmethod->Text(), "HROFFT Huegrid processing");
     EXPECT_EQ(h.Read("PROCESS.INI"), processIni("N", 17, 31));
     EXPECT_EQ(h.state.echo_height, 17);
     EXPECT_EQ(h.state.threshold_tenths, 31);
