@@ -2,7 +2,6 @@
 
 #include "app/builtin_settings.h"
 #include "app/pagesdlg.h"
-#include "platform/shell.h"
 
 Tabout::Tabout(TPagesDlg* owner) : TForm("about", "About"), Owner(owner) {
     SetBounds(286, 119, 468, 155);
@@ -31,7 +30,5 @@ Tabout::Tabout(TPagesDlg* owner) : TForm("about", "About"), Owner(owner) {
     Label4->OnClick = [this](TObject* s) { Label4Click(s); };
 }
 
-// A browser that cannot be started is not reported.
-void Tabout::Label1Click(TObject*) { ShellExecute("open", Builtin().author_page_address, "", "", SW_SHOWNORMAL); }
-
-void Tabout::Label4Click(TObject*) { ShellExecute("open", Builtin().vesk_live_page_address, "", "", SW_SHOWNORMAL); }
+void Tabout::Label1Click(TObject*) { OpenWebPage(Builtin().author_page_address); }
+void Tabout::Label4Click(TObject*) { OpenWebPage(Builtin().vesk_live_page_address); }

@@ -5,6 +5,10 @@
 
 class TPagesDlg;
 
+// One shell "Open" of a web address in the default browser; a browser that
+// cannot be started is not reported.
+void OpenWebPage(const std::string& address);
+
 // Created hidden once by the program block and kept to the end: "About" shows
 // this one box, never a second.
 class Tabout : public TForm {

@@ -16,6 +16,12 @@ void setEnabled(bool e, C*... controls) {
         if (c) c->SetEnabled(e);
 }
 
+template <class... C>
+void setVisible(bool v, C*... controls) {
+    for (TControl* c : {static_cast<TControl*>(controls)...})
+        if (c) c->SetVisible(v);
+}
+
 void setTabs(TPageControl* pc, bool visible) {
     const auto& pages = pc->Pages();
     for (size_t i = 1; i < pages.size() && i <= 4; ++i) pages[i]->SetTabVisible(visible);
@@ -339,9 +345,7 @@ void TPagesDlg::observerpShow(TObject*) {
     if (ProfileComplete(view)) {
         // The tabs and menus at once; the controls follow in timer_goTimer.
         setTabs(Page_control, true);
-        for (TControl* c : {static_cast<TControl*>(Panel2), static_cast<TControl*>(Label19),
-                            static_cast<TControl*>(processbar)})
-            if (c) c->Show();
+        setVisible(true, Panel2, Label19, processbar);
         if (Live1) Live1->SetEnabled(true);
         if (OpenVESKFile1) OpenVESKFile1->SetEnabled(true);
         timer_go.SetEnabled(true);
@@ -376,9 +380,7 @@ void TPagesDlg::no_name_timerTimer(TObject*) {
     // ftp_start and jpgeveryday keep their state.
     setEnabled(false, save_jpg_ftp, Button3, Button4, Button5, saveveskbt, ComboBox1, ComboBox2, ComboBox3, ComboBox4,
                StringGrid1, ScrollBar1);
-    for (TControl* c : {static_cast<TControl*>(Panel2), static_cast<TControl*>(Label19),
-                        static_cast<TControl*>(processbar)})
-        if (c) c->Hide();
+    setVisible(false, Panel2, Label19, processbar);
     setTabs(Page_control, false);
     MessageDlg("Fill OBSERVER form in first please !", mtConfirmation, {mbOK});
 }

@@ -38,13 +38,14 @@ int visibleTabs(TPagesDlg& d) {
     return n;
 }
 
-bool dataControlsEnabled(TPagesDlg& d) {
-    bool all = true;
+// The controls that the lock disables and the unlock enables (11 of them).
+int dataControlsEnabled(TPagesDlg& d) {
+    int n = 0;
     for (TControl* c : std::initializer_list<TControl*>{d.save_jpg_ftp, d.Button3, d.Button4, d.Button5, d.saveveskbt,
                                                         d.ComboBox1, d.ComboBox2, d.ComboBox3, d.ComboBox4,
                                                         d.StringGrid1, d.ScrollBar1})
-        all = all && c->Enabled();
-    return all;
+        n += c->Enabled();
+    return n;
 }
 
 const char* const kReminder = "Fill OBSERVER form in first please !";
@@ -222,10 +223,12 @@ TEST(ProfileGate, DefaultProfileLocksAfter200msThenSavingACompleteOneUnlocks) {
     EXPECT_EQ(h.dialogs.messages[0].buttons, (TMsgDlgButtons{mbOK}));
     EXPECT_FALSE(d.Live1->Enabled());
     EXPECT_FALSE(d.OpenVESKFile1->Enabled());
-    EXPECT_FALSE(d.Button3->Enabled());
-    EXPECT_FALSE(d.ScrollBar1->Enabled());
-    EXPECT_TRUE(d.ftp_start->Enabled());  // left as it was
+    EXPECT_EQ(dataControlsEnabled(d), 0);
+    EXPECT_TRUE(d.ftp_start->Enabled());  // left as they were
+    EXPECT_TRUE(d.jpgeveryday->Enabled());
     EXPECT_FALSE(d.Panel2->Visible());
+    EXPECT_FALSE(d.Label19->Visible());
+    EXPECT_FALSE(d.processbar->Visible());
     EXPECT_FALSE(d.no_name_timer.Enabled());
     EXPECT_TRUE(d.Exit1->Enabled());
     EXPECT_TRUE(d.WebLinks1->Enabled());
@@ -240,6 +243,8 @@ TEST(ProfileGate, DefaultProfileLocksAfter200msThenSavingACompleteOneUnlocks) {
     d.east_rbt->UserClick();
     d.north_rbt->UserClick();
     d.email_edit->UserType("obs@host.example");
+    d.ftp_start->SetEnabled(false);
+    d.jpgeveryday->SetEnabled(false);
     d.save_obs->UserClick();
     EXPECT_EQ(h.loop.Sleeps.back(), 100u);
 
@@ -251,10 +256,13 @@ TEST(ProfileGate, DefaultProfileLocksAfter200msThenSavingACompleteOneUnlocks) {
     EXPECT_TRUE(d.Label19->Visible());
     EXPECT_TRUE(d.processbar->Visible());
     EXPECT_FALSE(d.AllVESKfiles1->Enabled());
-    EXPECT_FALSE(dataControlsEnabled(d));
+    EXPECT_EQ(dataControlsEnabled(d), 0);
+    EXPECT_FALSE(d.ftp_start->Enabled());
     h.loop.Advance(1);
     EXPECT_TRUE(d.AllVESKfiles1->Enabled());
-    EXPECT_TRUE(dataControlsEnabled(d));
+    EXPECT_EQ(dataControlsEnabled(d), 11);
+    EXPECT_TRUE(d.ftp_start->Enabled());
+    EXPECT_TRUE(d.jpgeveryday->Enabled());
     EXPECT_FALSE(d.timer_go.Enabled());
     EXPECT_EQ(h.state.day_str, "15");
     EXPECT_EQ(h.state.month_str, "12");
