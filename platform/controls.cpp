@@ -178,14 +178,8 @@ void TRadioButton::SetChecked(bool c) {
 
 void TRadioButton::UserClick() {
     if (!enabled_) return;
-    Application().Dispatch([this] {
-        if (checked_) {
-            // A click on the checked button still reports the click.
-            if (OnClick) OnClick(this);
-        } else {
-            SetChecked(true);
-        }
-    });
+    // A click on the checked button changes nothing and so runs no OnClick.
+    Application().Dispatch([this] { SetChecked(true); });
 }
 
 void TCheckBox::SetChecked(bool c) {
