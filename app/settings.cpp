@@ -154,10 +154,35 @@ void TPagesDlg::readprocessini() {
 // ---------------------------------------------------------------- OBSERVER.INI
 
 namespace {
-// Pairs 1 to 22 after the name: key and the profile field it holds.
+// Pairs 3 to 23, after the name: key, the profile field it holds and the
+// value of the default file (nullptr: the field's current value).
 struct ProfileField {
     const char* key;
     std::string StationState::*field;
+    const char* initial;
+};
+const ProfileField kAfterName[] = {
+    {"[COUNTRY]", &StationState::observer_country, kCountryPrompt},
+    {"[CITY]", &StationState::observer_city, "CITY"},
+    {"[LONGITUDE Deg]", &StationState::longitude_deg, ""},
+    {"[LONGITUDE MN]", &StationState::longitude_min, ""},
+    {"[LONGITUDE Sec]", &StationState::longitude_sec, ""},
+    {"[LONGITUDE +/-]", &StationState::longitude_sign, ""},
+    {"[LATITUDE Deg]", &StationState::latitude_deg, ""},
+    {"[LATITUDE MN]", &StationState::latitude_min, ""},
+    {"[LATITUDE Sec]", &StationState::latitude_sec, ""},
+    {"[LATITUDE +/-]", &StationState::latitude_sign, ""},
+    {"[LONGITUDE GMAP]", &StationState::longitude_decimal, ""},
+    {"[LATITUDE GMAP]", &StationState::latitude_decimal, ""},
+    {"[FREQUENCY]", &StationState::observer_frequency, ""},
+    {"[ANTENNA]", &StationState::observer_antenna, "ANTENNA TYPE"},
+    {"[AZIMUT Deg]", &StationState::antenna_azimuth, ""},
+    {"[ELEVATION Deg]", &StationState::antenna_elevation, ""},
+    {"[PRE-AMPLIFIER]", &StationState::observer_preamplifier, "PRE-AMPLIFIER TYPE"},
+    {"[RECEIVER]", &StationState::observer_receiver, "RECEIVER"},
+    {"[OBSERVING METHOD]", &StationState::observing_method, "OBSERVING METHOD"},
+    {"[REMARKS]", &StationState::observer_remarks, "Computer type ?"},
+    {"[E]", &StationState::observer_email_coded, nullptr},
 };
 }  // namespace
 
@@ -165,49 +190,10 @@ void TPagesDlg::defaultobserverini() {
     TextWriter f(S.app_directory + "/OBSERVER.INI");
     pair(f, "[FIRST NAME]", "FIRST NAME");
     pair(f, "[NAME]", "NAME");
-    pair(f, "[COUNTRY]", "-- Select your Country --");
-    pair(f, "[CITY]", "CITY");
-    for (const char* key : {"[LONGITUDE Deg]", "[LONGITUDE MN]", "[LONGITUDE Sec]", "[LONGITUDE +/-]",
-                            "[LATITUDE Deg]", "[LATITUDE MN]", "[LATITUDE Sec]", "[LATITUDE +/-]",
-                            "[LONGITUDE GMAP]", "[LATITUDE GMAP]", "[FREQUENCY]"})
-        pair(f, key, "");
-    pair(f, "[ANTENNA]", "ANTENNA TYPE");
-    pair(f, "[AZIMUT Deg]", "");
-    pair(f, "[ELEVATION Deg]", "");
-    pair(f, "[PRE-AMPLIFIER]", "PRE-AMPLIFIER TYPE");
-    pair(f, "[RECEIVER]", "RECEIVER");
-    pair(f, "[OBSERVING METHOD]", "OBSERVING METHOD");
-    pair(f, "[REMARKS]", "Computer type ?");
-    pair(f, "[E]", S.observer_email_coded);
+    for (const ProfileField& p : kAfterName) pair(f, p.key, p.initial ? std::string(p.initial) : S.*p.field);
     pair(f, "[Os]", "Computer Os ?");
     f.Close();
 }
-
-namespace {
-const ProfileField kAfterName[] = {
-    {"[COUNTRY]", &StationState::observer_country},
-    {"[CITY]", &StationState::observer_city},
-    {"[LONGITUDE Deg]", &StationState::longitude_deg},
-    {"[LONGITUDE MN]", &StationState::longitude_min},
-    {"[LONGITUDE Sec]", &StationState::longitude_sec},
-    {"[LONGITUDE +/-]", &StationState::longitude_sign},
-    {"[LATITUDE Deg]", &StationState::latitude_deg},
-    {"[LATITUDE MN]", &StationState::latitude_min},
-    {"[LATITUDE Sec]", &StationState::latitude_sec},
-    {"[LATITUDE +/-]", &StationState::latitude_sign},
-    {"[LONGITUDE GMAP]", &StationState::longitude_decimal},
-    {"[LATITUDE GMAP]", &StationState::latitude_decimal},
-    {"[FREQUENCY]", &StationState::observer_frequency},
-    {"[ANTENNA]", &StationState::observer_antenna},
-    {"[AZIMUT Deg]", &StationState::antenna_azimuth},
-    {"[ELEVATION Deg]", &StationState::antenna_elevation},
-    {"[PRE-AMPLIFIER]", &StationState::observer_preamplifier},
-    {"[RECEIVER]", &StationState::observer_receiver},
-    {"[OBSERVING METHOD]", &StationState::observing_method},
-    {"[REMARKS]", &StationState::observer_remarks},
-    {"[E]", &StationState::observer_email_coded},
-};
-}  // namespace
 
 void TPagesDlg::writeobserverini() {
     TextWriter f(S.app_directory + "/OBSERVER.INI");
@@ -231,7 +217,7 @@ void TPagesDlg::readobserverini() {
     S.observer_name = ObserverFileName(S.observer_name_edit);
 
     for (const ProfileField& p : kAfterName) S.*p.field = value(f);
-    if (S.observer_country.empty()) S.observer_country = "-- Select your Country --";
+    if (S.observer_country.empty()) S.observer_country = kCountryPrompt;
     S.observer_email = ScrambleEmail(S.observer_email_coded);
     f.Close();
 }

@@ -10,10 +10,11 @@ void makeWorkingFolder(const char* name) {
         throw Exception(std::string("Unavailable to create /") + name + "/");
 }
 
-void paintBlack(TImage* img) {
+// Pen and brush in one colour, one rectangle over the whole control.
+void paintWhole(TImage* img, TColor colour) {
     TCanvas& c = img->Canvas();
-    c.Pen.Color = clBlack;
-    c.Brush.Color = clBlack;
+    c.Pen.Color = colour;
+    c.Brush.Color = colour;
     c.Rectangle(0, 0, img->Width(), img->Height());
 }
 
@@ -29,7 +30,7 @@ void TPagesDlg::FormCreate(TObject*) {
         led->SetPenColor(clBlack);
         led->SetBrushColor(clGray);
     }
-    paintBlack(Image1);
+    paintWhole(Image1, clBlack);
 
     AllVESKfiles1->SetEnabled(false);
     CheckBoxhrofftoriginal->SetChecked(false);
@@ -44,19 +45,11 @@ void TPagesDlg::FormCreate(TObject*) {
     for (int h = 0; h <= 23; ++h) StringGrid1->SetCell(0, h + 1, IntToStr(h));
     StringGrid1->EndUpdate();
 
-    {
-        TCanvas& c = ftp_img->Canvas();
-        c.Pen.Color = clWhite;
-        c.Brush.Color = clWhite;
-        c.Rectangle(0, 0, ftp_img->Width(), ftp_img->Height());
-    }
+    paintWhole(ftp_img, clWhite);
     {
         TCanvas& c = colorimg->Canvas();
         c.Font.Size = 8;
-        c.Pen.Color = clWhite;
-        c.Brush.Color = clWhite;
-        c.Rectangle(0, 0, 700, 220);
-        c.Rectangle(0, 0, colorimg->Width(), colorimg->Height());
+        paintWhole(colorimg, clWhite);
         static const struct {
             const char* text;
             int x, y;
@@ -97,7 +90,7 @@ void TPagesDlg::FormCreate(TObject*) {
     S.clock_now = Now();
     DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
 
-    paintBlack(Image1);
+    paintWhole(Image1, clBlack);
     Image1->LoadFromFile(S.app_directory + "/no_file.png");
 }
 

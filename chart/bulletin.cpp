@@ -75,7 +75,7 @@ void TPagesDlg::OpenVESKFile1Click(TObject*) {
         // then the highest year of that month name the boxes.
         for (int m = 1; m <= 12; ++m)
             for (int y = 1993; y <= 2100; ++y) {
-                const std::string mm = (m < 10 ? "0" : "") + IntToStr(m), yyyy = IntToStr(y);
+                const std::string mm = TwoDigits(m), yyyy = IntToStr(y);
                 if (chosen.find(mm + yyyy) != std::string::npos) {
                     ComboBox1->SetText(mm);
                     ComboBox3->SetText(mm);
@@ -86,8 +86,8 @@ void TPagesDlg::OpenVESKFile1Click(TObject*) {
 
         S.clock_now = Now();
         DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
-        S.day_str = (S.clock_day < 10 ? "0" : "") + IntToStr(S.clock_day);
-        S.month_str = (S.clock_month < 10 ? "0" : "") + IntToStr(S.clock_month);
+        S.day_str = TwoDigits(S.clock_day);
+        S.month_str = TwoDigits(S.clock_month);
         S.year_str = IntToStr(S.clock_year);
 
         if (ComboBox1->Text() == S.month_str && ComboBox2->Text() == S.year_str) {

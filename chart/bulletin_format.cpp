@@ -8,8 +8,6 @@ namespace {
 const char* const kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun",
                                  "jul", "aug", "sep", "oct", "nov", "dec"};
 
-std::string twoDigits(int64_t n) { return (n < 10 ? "0" : "") + IntToStr(n); }
-
 // Text before the next "|" and the rest after it; with no "|" left the cell
 // is empty and the rest stays as it is.
 std::string takeField(std::string& rest) {
@@ -20,6 +18,8 @@ std::string takeField(std::string& rest) {
     return field;
 }
 }  // namespace
+
+std::string TwoDigits(int64_t n) { return (n < 10 ? "0" : "") + IntToStr(n); }
 
 std::string BulletinCell(int32_t v) {
     if (v < 0) return "??? ";
@@ -33,12 +33,12 @@ std::string MonthAbbrev(int month) { return month >= 1 && month <= 12 ? kMonths[
 
 std::string BulletinHeader(int month) {
     std::string s = MonthAbbrev(month) + "|";
-    for (int h = 0; h < 24; ++h) s += " " + twoDigits(h) + "h|";
+    for (int h = 0; h < 24; ++h) s += " " + TwoDigits(h) + "h|";
     return s;
 }
 
 std::string BulletinDayRow(int day, const HourRow& counts) {
-    std::string s = " " + twoDigits(day) + "|";
+    std::string s = " " + TwoDigits(day) + "|";
     for (int32_t v : counts) s += BulletinCell(v) + "|";
     return s;
 }
@@ -58,7 +58,7 @@ ParsedRow ParseBulletinRow(const std::string& line) {
     return r;
 }
 
-std::string TwoDigitsFromBox(const std::string& boxText) { return twoDigits(LenientInt(boxText)); }
+std::string TwoDigitsFromBox(const std::string& boxText) { return TwoDigits(LenientInt(boxText)); }
 
 std::string ThreeDigitDegrees(const std::string& deg) {
     int n = LenientInt(Trim(deg));

@@ -41,6 +41,28 @@ const char* const kMonthNames[12] = {"January", "February", "March",     "April"
 
 std::string halfScale(int32_t m) { return IntToStr(Round((long double)m / 2)); }
 
+// The three scale figures, drawn over the previous ones in the current colour.
+void scaleTexts(TCanvas& c, int x, int top, int middle, int bottom, int32_t m) {
+    c.TextOut(x, top, "0");
+    c.TextOut(x, middle, halfScale(m));
+    c.TextOut(x, bottom, IntToStr(m));
+}
+
+// Cells of step x step pixels, day d at x0 + step*d and hour h at y0 + step*h,
+// and the legend column of the 24 ramp colours at legendX.
+void drawCells(TCanvas& c, const MonthTable& t, int32_t m, int step, int x0, int y0, int legendX, int legendW) {
+    c.Pen.Color = clBlack;
+    for (int d = 1; d <= 31; ++d)
+        for (int h = 0; h < 24; ++h) {
+            c.Brush.Color = countcolor(t[size_t(d)][size_t(h)], m);
+            c.Rectangle(x0 + step * d, y0 + step * h, x0 + step * (d + 1), y0 + step * (h + 1));
+        }
+    for (int h = 0; h < 24; ++h) {
+        c.Brush.Color = countcolor(h, 23);
+        c.Rectangle(legendX, y0 + step * h, legendX + legendW, y0 + step * (h + 1));
+    }
+}
+
 void text(TCanvas& c, TColor color, int x, int y, const std::string& s) {
     c.Font.Color = color;
     c.TextOut(x, y, s);
@@ -95,22 +117,11 @@ void TPagesDlg::tracer() {
             const char* s;
         } hours[] = {{13, "00h"}, {35, " UT"}, {60, "06h"}, {108, "12h"}, {155, "18h"}, {195, "23h"}};
         for (const auto& hr : hours) text(c, clBlack, 386, hr.y, hr.s);
-        text(c, clBlack, 667, 13, "0");
-        text(c, clBlack, 667, 108, halfScale(S.scale_max));
-        text(c, clBlack, 667, 195, IntToStr(S.scale_max));
+        scaleTexts(c, 667, 13, 108, 195, S.scale_max);
 
         text(c, clRed, 415, 207, " Huegrid Vesk Studio v 4.0 - " + Builtin().vesk_host_name);
 
-        c.Pen.Color = clBlack;
-        for (int d = 1; d <= 31; ++d)
-            for (int h = 0; h < 24; ++h) {
-                c.Brush.Color = countcolor(t[size_t(d)][size_t(h)], S.scale_max);
-                c.Rectangle(399 + 8 * d, 15 + 8 * h, 407 + 8 * d, 23 + 8 * h);
-            }
-        for (int h = 0; h < 24; ++h) {
-            c.Brush.Color = countcolor(h, 23);
-            c.Rectangle(657, 15 + 8 * h, 665, 23 + 8 * h);
-        }
+        drawCells(c, t, S.scale_max, 8, 399, 15, 657, 8);
 
         // Today's hourly histogram.
         c.Brush.Color = clWhite;
@@ -160,18 +171,8 @@ void TPagesDlg::tracer() {
     c.Font.Size = 8;
     c.Pen.Color = clBlack;
     c.Brush.Color = clWhite;
-    c.TextOut(340, 10, "0");
-    c.TextOut(340, 128, halfScale(S.scale_max));
-    c.TextOut(340, 238, IntToStr(S.scale_max));
-    for (int d = 1; d <= 31; ++d)
-        for (int h = 0; h < 24; ++h) {
-            c.Brush.Color = countcolor(t[size_t(d)][size_t(h)], S.scale_max);
-            c.Rectangle(5 + 10 * d, 10 + 10 * h, 15 + 10 * d, 20 + 10 * h);
-        }
-    for (int h = 0; h < 24; ++h) {
-        c.Brush.Color = countcolor(h, 23);
-        c.Rectangle(330, 10 + 10 * h, 339, 20 + 10 * h);
-    }
+    scaleTexts(c, 340, 10, 128, 238, S.scale_max);
+    drawCells(c, t, S.scale_max, 10, 5, 10, 330, 9);
 
     jpg_autoClick(jpg_auto);
 }

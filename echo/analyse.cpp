@@ -47,6 +47,28 @@ ImageTime imageTime(const std::string& T) {
     return t;
 }
 
+// The scan as both routines run it on Image1: the band, the scan with its
+// busy steps, the scan's working values kept, the marks and the repaint.
+// outer_step is what the bar gains before the first and after the last column.
+int32_t scanPicture(TPagesDlg& d, int outer_step) {
+    StationState& S = d.S;
+    const int Hc = d.Image1->Height();
+    DrawEchoBand(d.Image1->Canvas(), Hc);
+    step(d.processbar, outer_step);
+    EchoScanResult scan = ScanEchoColumns(d.Image1->Bitmap(), S.echo_height, S.threshold_factor, S.column_profile);
+    for (int i = 0; i < kScanColumns; ++i) step(d.processbar, 25);
+    if (S.echo_columns.size() < 1000) S.echo_columns.resize(1000, 0);
+    for (int i = 0; i < scan.count; ++i) S.echo_columns[size_t(i) + 1] = scan.detections[size_t(i)].x;
+    S.scan_x = scan.scan_x;
+    S.scan_y = scan.scan_y;
+    S.column_sum = scan.column_sum;
+    S.column_mean = scan.column_mean;
+    DrawEchoMarks(d.Image1->Canvas(), scan, S.echo_height, Hc);
+    step(d.processbar, outer_step);
+    d.Image1->Repaint();
+    return scan.count;
+}
+
 // "Test file" and "Reload" from the picture load on: the picture read again
 // from disk (earlier marks vanish), scanned, and its QP copy saved when asked.
 void testImage(TPagesDlg& d) {
@@ -80,31 +102,19 @@ void TPagesDlg::analyse() {
 
     S.image_counts.fill(0);
     S.day_lines.assign(kDayLineBuffer, std::string());
-    for (SlotTable* t : {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30})
-        *t = SlotTable{};
+    SlotTable* const tables[] = {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30};
+    for (SlotTable* t : tables) *t = SlotTable{};
 
-    const int Hc = Image1->Height();
-    DrawEchoBand(Image1->Canvas(), Hc);
-    EchoScanResult scan = ScanEchoColumns(Image1->Bitmap(), S.echo_height, S.threshold_factor, S.column_profile);
-    for (int i = 0; i < kScanColumns; ++i) step(processbar, 25);
-    if (S.echo_columns.size() < 1000) S.echo_columns.resize(1000, 0);
-    for (int i = 0; i < scan.count; ++i) S.echo_columns[size_t(i) + 1] = scan.detections[size_t(i)].x;
-    S.scan_x = scan.scan_x;
-    S.scan_y = scan.scan_y;
-    S.column_sum = scan.column_sum;
-    S.column_mean = scan.column_mean;
-    DrawEchoMarks(Image1->Canvas(), scan, S.echo_height, Hc);
-    Image1->Repaint();
+    const int32_t N = scanPicture(*this, 0);
     Application().ProcessMessages();
 
-    for (int i = 0; i < 3; ++i) S.image_counts[size_t(i)] = scan.count;
+    for (int i = 0; i < 3; ++i) S.image_counts[size_t(i)] = N;
     const ImageTime t = imageTime(Edit_f->Text());
     S.slot_minute = t.minute;
     S.slot_hour = t.hour;
     S.day_str = t.day_str;
     S.month_str = t.month_str;
     const size_t s = size_t(Round((long double)t.minute / 10));
-    SlotTable* tables[] = {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30};
     for (size_t i = 0; i < 6; ++i) (*tables[i])[size_t(t.hour)][s] = S.image_counts[i];
 
     rewrite_day_file();
@@ -126,20 +136,7 @@ void TPagesDlg::analysecalibration() {
     HourGlass busy;
     Application().ProcessMessages();
 
-    const int Hc = Image1->Height();
-    DrawEchoBand(Image1->Canvas(), Hc);
-    step(processbar, 25);
-    EchoScanResult scan = ScanEchoColumns(Image1->Bitmap(), S.echo_height, S.threshold_factor, S.column_profile);
-    for (int i = 0; i < kScanColumns; ++i) step(processbar, 25);
-    if (S.echo_columns.size() < 1000) S.echo_columns.resize(1000, 0);
-    for (int i = 0; i < scan.count; ++i) S.echo_columns[size_t(i) + 1] = scan.detections[size_t(i)].x;
-    S.scan_x = scan.scan_x;
-    S.scan_y = scan.scan_y;
-    S.column_sum = scan.column_sum;
-    S.column_mean = scan.column_mean;
-    DrawEchoMarks(Image1->Canvas(), scan, S.echo_height, Hc);
-    step(processbar, 25);
-    Image1->Repaint();
+    scanPicture(*this, 25);
 
     Screen().SetCursor(crDefault);
     Application().ProcessMessages();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/sysutils.h"
 
@@ -70,7 +71,11 @@ EchoScanResult scan(const TBitmap& bmp, int32_t H, double K, double* profile) {
         // Pass 2: rows well above the column's mean, from the stored profile.
         bool pass2 = false;
         if (!pass1 && D == 0) {
-            const double limit = K * double(column_mean);
+            // The product keeps the extended precision the comparison is made
+            // in: 2.9 x 100 is just below 290 there, but rounds to 290 as a
+            // double. The profile holds whole numbers, so comparing them with
+            // the product's integer part gives the same answer, faster.
+            const double limit = double(std::floor((long double)K * column_mean));
             int32_t q = 0;
             for (y = kScanFirstRow; y <= kScanLastRow; ++y) {
                 if (profile[y] > limit) {

@@ -4,6 +4,12 @@
 
 namespace {
 
+// One step of a 32-bit setting; it wraps at the ends as the original's
+// unchecked Int32 arithmetic does (the file may hold any Int32).
+int32_t stepped(int32_t v, TUDBtnType button) {
+    return int32_t(uint32_t(v) + (button == btNext ? 1u : ~0u));
+}
+
 void setObservingMethodEdit(TPagesDlg& d, const std::string& text) {
     if (d.obsmethod) d.obsmethod->SetText(text);
 }
@@ -11,7 +17,7 @@ void setObservingMethodEdit(TPagesDlg& d, const std::string& text) {
 }  // namespace
 
 void TPagesDlg::UpDown1Click(TObject*, TUDBtnType button) {
-    S.threshold_tenths += button == btNext ? 1 : -1;
+    S.threshold_tenths = stepped(S.threshold_tenths, button);
     S.threshold_factor = double(S.threshold_tenths) / 10.0;
     if (S.threshold_tenths < 10) S.threshold_factor = 1.0;
     Edit_threshold->SetText(IntToStr(S.threshold_tenths));
@@ -20,7 +26,7 @@ void TPagesDlg::UpDown1Click(TObject*, TUDBtnType button) {
 }
 
 void TPagesDlg::UpDown2Click(TObject*, TUDBtnType button) {
-    S.echo_height += button == btNext ? 1 : -1;
+    S.echo_height = stepped(S.echo_height, button);
     if (S.echo_height < 3) S.echo_height = 3;
     if (S.echo_height > 100) S.echo_height = 100;
     Edit_echoheigh->SetText(IntToStr(S.echo_height));

@@ -6,7 +6,12 @@
 
 namespace {
 ControlObserver* g_observer = nullptr;
+
+// What the user can type into a box of this maximum length (0: no limit).
+std::string clipped(const std::string& t, int maxLength) {
+    return maxLength > 0 && int(t.size()) > maxLength ? t.substr(0, size_t(maxLength)) : t;
 }
+}  // namespace
 
 void SetControlObserver(ControlObserver* o) { g_observer = o; }
 ControlObserver* GetControlObserver() { return g_observer; }
@@ -118,8 +123,7 @@ void TEdit::SetText(const std::string& t) {
 
 void TEdit::UserType(const std::string& t) {
     if (!enabled_ || ReadOnly) return;
-    std::string v = t;
-    if (MaxLength > 0 && int(v.size()) > MaxLength) v.resize(size_t(MaxLength));
+    std::string v = clipped(t, MaxLength);
     Application().Dispatch([this, v] { SetText(v); });
 }
 
@@ -141,8 +145,7 @@ void TComboBox::SetItemIndex(int i) {
 
 void TComboBox::UserType(const std::string& t) {
     if (!enabled_) return;
-    std::string v = t;
-    if (MaxLength > 0 && int(v.size()) > MaxLength) v.resize(size_t(MaxLength));
+    std::string v = clipped(t, MaxLength);
     Application().Dispatch([this, v] {
         SetText(v);
         if (OnChange) OnChange(this);
@@ -178,14 +181,8 @@ void TRadioButton::SetChecked(bool c) {
 
 void TRadioButton::UserClick() {
     if (!enabled_) return;
-    Application().Dispatch([this] {
-        if (checked_) {
-            // A click on the checked button still reports the click.
-            if (OnClick) OnClick(this);
-        } else {
-            SetChecked(true);
-        }
-    });
+    // A click on the checked button changes nothing and so runs no OnClick.
+    Application().Dispatch([this] { SetChecked(true); });
 }
 
 void TCheckBox::SetChecked(bool c) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "tests/chart/chart_support.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -55,6 +56,15 @@ TEST(Startup, FirstStartInEmptyFolderCreatesFoldersAndDefaultFiles) {
     EXPECT_EQ(d.led1->BrushColor(), 0x808080u);
     EXPECT_EQ(d.StringGrid1->Cell(31, 0), "31");
     EXPECT_EQ(d.StringGrid1->Cell(0, 24), "23");
+
+    // The axis texts, and the scale labels of scale_max -1 (-0.5 rounds to even).
+    const TBitmap& chart = d.colorimg->Bitmap();
+    EXPECT_TRUE(TextShownAt(chart, 17, -2, "1   Days --->"));
+    EXPECT_TRUE(TextShownAt(chart, 1, 238, "23"));
+    EXPECT_TRUE(TextShownAt(chart, 340, 10, "0"));
+    EXPECT_TRUE(TextShownAt(chart, 340, 128, "0"));
+    EXPECT_TRUE(TextShownAt(chart, 340, 238, "-1"));
+    EXPECT_EQ(d.ftp_img->Bitmap(), TBitmap(d.ftp_img->Width(), d.ftp_img->Height(), clWhite));
 
     // The placeholder picture is what the HROFFT page shows.
     EXPECT_EQ(d.Image1->Bitmap(), LoadPNG(h.Path("no_file.png")));

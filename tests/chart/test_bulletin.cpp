@@ -357,9 +357,15 @@ TEST(OpenVeskFile, UnreadableFileShowsTheErrorAfterTheClear) {
         expected = e.Message();
     }
     h.dialogs.files.push_back(path);
+    d.Timer_update_msd.SetEnabled(true);
+    d.processbar->SetPosition(50);
     Application().Dispatch([&] { d.OpenVESKFile1Click(nullptr); });
     EXPECT_EQ(h.dialogs.Texts(), std::vector<std::string>{expected});
+    // Everything before the reader has happened, nothing after it.
+    EXPECT_FALSE(d.Timer_update_msd.Enabled());
     EXPECT_EQ(h.state.client_appli, "VESK FILE");
+    EXPECT_NE(h.Read("TINTS.INI").find("VESK FILE"), std::string::npos);
     EXPECT_EQ(h.state.month_table[1][0], -1);
+    EXPECT_EQ(d.processbar->Position(), 50);
     EXPECT_NE(d.Page_control->ActivePage(), d.huegrid);
 }

@@ -138,6 +138,14 @@ TEST(EchoScan, EdgeCases) {
              return b;
          },
          3, 2.8, {}},
+        {"threshold product in extended precision: 290 is above 2.9 x 100",
+         [] {
+             TBitmap b = DarkPicture();
+             PaintColumn(b, 400, 96, 364, RGBColor(97, 0, 0));  // mean Round(26865 / 268) = 100
+             PaintColumn(b, 400, 250, 253, RGBColor(100, 100, 90));
+             return b;
+         },
+         3, 29 / 10.0, {{400, 253}}},
         {"H = 2 detects on the second row (no mean to take)",
          [&] {
              TBitmap b = DarkPicture();

@@ -25,6 +25,7 @@ TEST(Tuning, ThresholdSteps) {
     } cases[] = {
         {28, btNext, "29", 2.9}, {10, btPrev, "9", 1.0}, {9, btPrev, "8", 1.0},
         {0, btPrev, "-1", 1.0},  {9, btNext, "10", 1.0}, {1000, btNext, "1001", 100.1},
+        {INT32_MAX, btNext, "-2147483648", 1.0}, {INT32_MIN, btPrev, "2147483647", 214748364.7},
     };
     Harness h;
     TPagesDlg& d = h.Start();
@@ -49,6 +50,7 @@ TEST(Tuning, EchoHeightStepsWithinBounds) {
     } cases[] = {
         {12, btNext, 13}, {12, btPrev, 11}, {100, btNext, 100}, {3, btPrev, 3},
         {2, btNext, 3},   {2, btPrev, 3},   {500, btNext, 100}, {500, btPrev, 100},
+        {INT32_MAX, btPrev, 100}, {INT32_MAX, btNext, 3}, {INT32_MIN, btPrev, 100},
     };
     Harness h;
     TPagesDlg& d = h.Start();

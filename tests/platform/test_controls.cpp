@@ -62,7 +62,10 @@ TEST_F(Controls, RadioGroupsByParentAndClickOnStateChange) {
     EXPECT_TRUE(b.Checked());
     EXPECT_TRUE(c.Checked());  // other group untouched
     b.SetChecked(true);        // no change, no click
-    EXPECT_EQ(clicks, (std::vector<std::string>{"a", "c", "b"}));
+    b.UserClick();             // the user's click on the checked button neither
+    a.UserClick();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"a", "c", "b", "a"}));
+    EXPECT_FALSE(b.Checked());
 
     TCheckBox box(&f, "box");
     int boxClicks = 0;
