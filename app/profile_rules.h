@@ -5,8 +5,11 @@
 #include <vector>
 
 // The e-mail key byte. At 0x80 or above, no ASCII address scrambles into a CR,
-// LF or NUL byte, so the scrambled text always stays one line of the file.
-constexpr unsigned char kEmailKey = 0xA7;
+// LF or NUL byte, so the scrambled text always stays one line of the file. Of
+// the other bytes, only those that become NUL, CR and LF would break it: with
+// this key they are 0x9D and 0x90, which the code page leaves undefined, and
+// the em dash 0x97, which no address holds.
+constexpr unsigned char kEmailKey = 0x9D;
 
 // Scrambles or unscrambles (the same operation): every byte XOR the key.
 std::string ScrambleEmail(const std::string& text);

@@ -566,9 +566,12 @@ void QtView::syncContent(TControl* c, QWidget* w) {
     case ControlKind::Edit: {
         auto* e = static_cast<TEdit*>(c);
         auto* le = static_cast<QLineEdit*>(w);
-        le->setMaxLength(e->MaxLength > 0 ? e->MaxLength : 32767);
+        QString t = q(e->Text());
+        // The limit holds the user's typing only: a longer text set by the
+        // program is shown whole.
+        le->setMaxLength(e->MaxLength > 0 ? std::max<int>(e->MaxLength, t.size()) : 32767);
         le->setReadOnly(e->ReadOnly);
-        if (QString t = q(e->Text()); le->text() != t) le->setText(t);
+        if (le->text() != t) le->setText(t);
         break;
     }
     case ControlKind::ComboBox: {
@@ -685,13 +688,18 @@ bool QtView::eventFilter(QObject* o, QEvent* e) {
             user(c, [&] { c->UserClick(); });
         return true;
     }
-    case QEvent::FocusOut:
+    case QEvent::FocusOut: {
+        // Only a move to another control of the form is leaving the edit,
+        // not the window losing focus or a popup opening.
+        auto reason = static_cast<QFocusEvent*>(e)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
         if (c->Kind() == ControlKind::Edit)
             user(c, [&] {
                 auto* ed = static_cast<TEdit*>(c);
                 if (ed->OnExit) ed->OnExit(ed);
             });
         break;
+    }
     default: break;
     }
     return QObject::eventFilter(o, e);

@@ -185,6 +185,18 @@ TEST(ObserverIni, LongEmailRoundTripsAndTrailingPairsAreNotRead) {
     for (char c : h.state.observer_email_coded) EXPECT_GE(static_cast<unsigned char>(c), 0x80);
 }
 
+TEST(ObserverIni, EveryTypeableByteOfAnAddressRoundTrips) {
+    Harness h;
+    TPagesDlg& d = h.Start();
+    std::string address = "ab@host\t";
+    for (int b = 0x20; b <= 0xFF; ++b)
+        if (b != 0x90 && b != 0x9D && b != 0x97) address += char(b);
+    h.state.observer_email_coded = ScrambleEmail(address);
+    d.writeobserverini();
+    d.readobserverini();
+    EXPECT_EQ(h.state.observer_email, address);
+}
+
 TEST(ObserverIni, MissingFileRaisesTheFileError) {
     Harness h;
     h.Start();

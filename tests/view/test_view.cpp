@@ -310,6 +310,9 @@ TEST_F(ProbeTest, WidgetsMirrorTheModelAndUserActionsGoThroughIt) {
     EXPECT_EQ(p.edit.Text(), "abcd");
     EXPECT_EQ(le->text(), "abcd");
     EXPECT_EQ(edits, (std::vector<std::string>{"a", "ab", "abc", "abcd"}));
+    // The limit is for typing: a longer text set by the program shows whole.
+    p.edit.SetText("123456");
+    EXPECT_EQ(le->text(), "123456");
     p.edit.ReadOnly = true;
     p.edit.Changed();
     EXPECT_TRUE(le->isReadOnly());
