@@ -17,21 +17,11 @@
 #include "platform/shell.h"
 #include "qt/view.h"
 #include "tests/support/harness.h"
+#include "tests/support/qtapp.h"
 
 namespace {
 
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_profile";
-        static char* argv[] = {name, nullptr};
-        auto* a = new QApplication(argc, argv);
-        a->setQuitOnLastWindowClosed(false);
-        return a;
-    }();
-    (void)app;
-}
+void ensureApp() { EnsureQtApp(); }
 
 struct WithApp {
     WithApp() { ensureApp(); }

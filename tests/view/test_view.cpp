@@ -29,25 +29,11 @@
 #include "qt/qtloop.h"
 #include "qt/view.h"
 #include "tests/support/harness.h"
+#include "tests/support/qtapp.h"
 
 namespace {
 
-// One QApplication per process, made on first use (test discovery needs none).
-void ensureApp() {
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "test_view";
-        static char* argv[] = {name, nullptr};
-        auto* a = new QApplication(argc, argv);
-        a->setQuitOnLastWindowClosed(false);
-        QFont font("DejaVu Sans");
-        font.setPointSize(8);
-        QApplication::setFont(font);
-        return a;
-    }();
-    (void)app;
-}
+void ensureApp() { EnsureQtApp(); }
 
 struct WithApp {
     WithApp() { ensureApp(); }
