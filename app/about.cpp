@@ -3,11 +3,29 @@
 #include "app/builtin_settings.h"
 #include "app/pagesdlg.h"
 
+namespace {
+// The box's own icon: a small day-by-hour chart, blue to red.
+void drawIcon(TBitmap& icon) {
+    static const TColor ramp[] = {RGBColor(0, 67, 255), RGBColor(0, 216, 255), RGBColor(131, 255, 131),
+                                  RGBColor(255, 255, 0), RGBColor(255, 131, 0), RGBColor(255, 0, 0)};
+    icon.SetSize(32, 32, clBlack);
+    TCanvas c(&icon);
+    c.Pen.Color = clBlack;
+    for (int d = 0; d < 4; ++d)
+        for (int h = 0; h < 4; ++h) {
+            c.Brush.Color = ramp[(d * 3 + h * 2) % 6];
+            c.Rectangle(d * 8, h * 8, d * 8 + 8, h * 8 + 8);
+        }
+}
+}  // namespace
+
 Tabout::Tabout(TPagesDlg* owner) : TForm("about", "About"), Owner(owner) {
     SetBounds(286, 119, 468, 155);
     Color = clBtnFace;
     Font.Name = "MS Sans Serif";
     Font.Size = 8;
+    DialogBorder = true;
+    drawIcon(Icon);
     auto label = [this](const char* name, const std::string& caption, int l, int t, int w, int h) {
         owned_.push_back(std::make_unique<TLabel>(this, name, caption));
         auto* lb = static_cast<TLabel*>(owned_.back().get());

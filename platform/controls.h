@@ -399,6 +399,8 @@ public:
     bool Maximised = false;
     bool BorderMaximize = true;
     bool Modal = false;
+    bool DialogBorder = false;  // fixed size, close button only
+    TBitmap Icon;               // empty: the program's default icon
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnShow;

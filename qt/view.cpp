@@ -241,8 +241,12 @@ void QtView::buildWindow(TForm* f) {
         mw->setCentralWidget(new QWidget);
         win = mw;
     } else {
-        win = new QWidget(MainWindow(), Qt::Dialog);
+        Qt::WindowFlags flags = Qt::Dialog;
+        if (f->DialogBorder) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+        win = new QWidget(MainWindow(), flags);
+        if (f->DialogBorder) win->setFixedSize(f->Width(), f->Height());
     }
+    if (f->Icon.Width() > 0) win->setWindowIcon(QPixmap::fromImage(toImage(f->Icon)));
     if (f->MinWidth || f->MinHeight) win->setMinimumSize(f->MinWidth, f->MinHeight);
     if (f->MaxWidth || f->MaxHeight)
         win->setMaximumSize(f->MaxWidth ? f->MaxWidth : QWIDGETSIZE_MAX, f->MaxHeight ? f->MaxHeight : QWIDGETSIZE_MAX);

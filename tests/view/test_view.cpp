@@ -158,6 +158,10 @@ TEST_F(ViewTest, RealMainWindowShowsPagesMenusAndReachesTheModel) {
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(box->isWindow());
     EXPECT_EQ(box->windowTitle(), "About");
+    // A dialog border: fixed size, and an icon of its own.
+    EXPECT_EQ(box->minimumSize(), QSize(468, 155));
+    EXPECT_EQ(box->maximumSize(), QSize(468, 155));
+    EXPECT_FALSE(box->windowIcon().isNull());
     auto* title = widget<QLabel>(h.about->Label1);
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->font().bold());
