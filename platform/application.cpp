@@ -36,7 +36,6 @@ void ManualLoop::SetNow(TDateTime t) {
 
 void ManualLoop::Sleep(unsigned ms) {
     now_ms_ += ms;
-    slept_ms_ += ms;
     Sleeps.push_back(ms);
 }
 
@@ -72,7 +71,6 @@ bool ManualLoop::runOneDue(long long limit) {
     if (next <= now_ms_) next = now_ms_ + interval;
     long long gen = ++gen_;
     timers_[best] = Entry{next, be.order, gen};
-    FireCount[best->Name()]++;
     best->Fire();
     // A handler that ran past its next tick gets that tick at once.
     auto it = timers_.find(best);

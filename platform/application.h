@@ -51,10 +51,7 @@ public:
     void AdvanceTo(TDateTime t);
     void SetNow(TDateTime t);
     long long NowMs() const { return now_ms_; }
-    long long SleptMs() const { return slept_ms_; }
     std::vector<unsigned> Sleeps;  // every Sleep call's length, in order
-    // Times each timer fired, for assertions.
-    std::map<std::string, int> FireCount;
 
 private:
     struct Entry {
@@ -65,7 +62,6 @@ private:
     bool runOneDue(long long limit);
     TDateTime base_;
     long long now_ms_ = 0;
-    long long slept_ms_ = 0;
     long long seq_ = 0;
     long long gen_ = 0;
     std::map<TTimer*, Entry> timers_;

@@ -372,7 +372,6 @@ private:
     bool enabled_ = true, checked_ = false, visible_ = true;
     TMenuItem* parent_ = nullptr;
     std::vector<TMenuItem*> items_;
-    std::vector<std::unique_ptr<TMenuItem>> owned_;
     friend class TMainMenu;
 };
 

@@ -47,16 +47,10 @@ protected:
         h.Destroy();
         SetControlObserver(nullptr);
     }
-    void pump() {
-        QCoreApplication::processEvents();
-        view.Flush();
-        QCoreApplication::processEvents();
-    }
+    void pump() { PumpView(view); }
     template <class W>
     W* widget(TControl* c) {
-        auto* w = qobject_cast<W*>(view.WidgetFor(c));
-        EXPECT_NE(w, nullptr) << c->Name();
-        return w;
+        return WidgetOf<W>(view, c);
     }
     // Replaces the edit's text as a user would: select all, type.
     void retype(TEdit* e, const QString& text) {

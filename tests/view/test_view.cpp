@@ -42,16 +42,10 @@ struct WithApp {
 class ViewTest : public ::testing::Test, protected WithApp {
 protected:
     ViewTest() { SetControlObserver(&view); }
-    void pump() {
-        QCoreApplication::processEvents();
-        view.Flush();
-        QCoreApplication::processEvents();
-    }
+    void pump() { PumpView(view); }
     template <class W>
     W* widget(TControl* c) {
-        auto* w = qobject_cast<W*>(view.WidgetFor(c));
-        EXPECT_NE(w, nullptr) << c->Name();
-        return w;
+        return WidgetOf<W>(view, c);
     }
     static void typeInto(QWidget* w, const QString& text) {
         for (QChar ch : text) {
