@@ -130,3 +130,18 @@ void TPagesDlg::build_menu() {
         WebLinks1->Add(i);
     bar.Add(About1);
 }
+
+std::vector<TTimer*> TPagesDlg::live_timers() {
+    return {&timer_update_vesk_live, &timer_update_manalyzer, &Timer_update_msd,
+            &Timer_update_spectrum_lab, &Timer_live_hrofft, &Timer_update_streakv8};
+}
+
+TTimer* TPagesDlg::client_timer() {
+    const std::string& c = S.client_appli;
+    if (c == "VESK FILE") return &timer_update_vesk_live;
+    if (c == "MAnalyzer") return &timer_update_manalyzer;
+    if (c == "MSD") return &Timer_update_msd;
+    if (c == "Spectrum Lab") return &Timer_update_spectrum_lab;
+    if (c == "HROFFT") return &Timer_live_hrofft;
+    return nullptr;
+}

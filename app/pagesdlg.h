@@ -278,7 +278,23 @@ public:
     void UpDown2Click(TObject* sender, TUDBtnType button);
     void CheckBoxhrofftoriginalClick(TObject* sender);
 
+    // HROFFT live source (echo/): monthly files, catch-up, live step, mark count
+    void veskbt_hrofftClick(TObject* sender);  // echo/monthly_files.cpp
+    void HROFFT1Click(TObject* sender);        // echo/hrofft_live.cpp
+    void Timer_live_hrofftTimer(TObject* sender);
+    void Button1Click(TObject* sender);        // echo/mark_count.cpp
+
+    // ------------------------------------------------------------ live sources (sources/)
+    void changment_moisClick(TObject* sender);  // sources/month_change.cpp
+
+    // The live timers of the six sources, in the order the menus switch them off.
+    std::vector<TTimer*> live_timers();
+    // The live timer that client_appli names; none for "Streak v 8" or another name.
+    TTimer* client_timer();
+
     // ------------------------------------------------------------ Internet page (upload/)
+    void Timer_transferTimer(TObject* sender);  // upload/transfer.cpp
+    void ftp_startClick(TObject* sender);
     void internet_sheetShow(TObject* sender);
     void no_internetClick(TObject* sender);
     void ftp_modemClick(TObject* sender);

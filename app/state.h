@@ -88,4 +88,21 @@ struct StationState {
     std::vector<std::string> day_lines = std::vector<std::string>(1001);
     std::string image_file;
     int placeholder_shown = 0;
+
+    // Held by every long step that pumps messages (catch-up, image processing,
+    // mark count, hourly imports, month change, upload run): a live tick that
+    // finds it held does only its lamp and clock steps.
+    int busy = 0;
+};
+
+// Scoped hold of StationState::busy; nests.
+class BusyGuard {
+public:
+    explicit BusyGuard(StationState& s) : s_(s) { ++s_.busy; }
+    ~BusyGuard() { --s_.busy; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    StationState& s_;
 };

@@ -55,9 +55,7 @@ void TPagesDlg::OpenVESKFile1Click(TObject*) {
     dialogopen.Filter = "VESK files (*.TXT)|*.TXT";
     dialogopen.InitialDir = S.distant_directory;
     if (dialogopen.Execute()) {
-        for (TTimer* t : {&timer_update_vesk_live, &timer_update_manalyzer, &Timer_update_msd,
-                          &Timer_update_spectrum_lab, &Timer_live_hrofft, &Timer_update_streakv8})
-            t->SetEnabled(false);
+        for (TTimer* t : live_timers()) t->SetEnabled(false);
         const std::string chosen = dialogopen.FileName;
         S.client_appli = "VESK FILE";
         S.distant_directory = ExtractFileDir(chosen);
