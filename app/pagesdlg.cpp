@@ -145,3 +145,16 @@ TTimer* TPagesDlg::client_timer() {
     if (c == "HROFFT") return &Timer_live_hrofft;
     return nullptr;
 }
+
+void TPagesDlg::read_clock() {
+    S.clock_now = Now();
+    DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
+    DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+}
+
+void TPagesDlg::live_minute_change() {
+    if (S.clock_minute == S.last_minute) return;
+    ftp_live_bar->SetPosition(S.clock_minute);
+    if (!no_internet->Checked() && S.last_minute >= 0 && S.last_minute % 10 == 4) Timer_transfer.SetEnabled(true);
+    S.last_minute = S.clock_minute;
+}

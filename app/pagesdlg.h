@@ -155,6 +155,7 @@ public:
     TEdit* Edit_echoheigh = nullptr;
     TButton* onefilehrofft = nullptr;  // "Test file"
     TButton* reload = nullptr;         // "Reload"
+    TProgressBar* pb1 = nullptr;       // day of month, 0..31
     // The decoded PNG of the image being handled; exists only while one is.
     std::unique_ptr<TBitmap> png_object;
 
@@ -179,6 +180,7 @@ public:
     TCheckBox* jpgeveryday = nullptr;
     TLabel* ftp_no_live = nullptr;
     TPanel* jpg_auto = nullptr;
+    TProgressBar* ftp_live_bar = nullptr;  // clock minute, 0..59
 
     // ------------------------------------------------------------ start-up and shutdown (app/startup.cpp)
     void FormCreate(TObject* sender);
@@ -286,6 +288,12 @@ public:
 
     // ------------------------------------------------------------ live sources (sources/)
     void changment_moisClick(TObject* sender);  // sources/month_change.cpp
+
+    // Reads the clock into the clock fields (date and time).
+    void read_clock();
+    // The minute change of a live tick: the minute bar, the upload armed on the
+    // first tick of minutes 5, 15, ..., 55, last_minute.
+    void live_minute_change();
 
     // The live timers of the six sources, in the order the menus switch them off.
     std::vector<TTimer*> live_timers();

@@ -70,6 +70,17 @@ struct StationState {
     // live clock state
     int32_t last_month = 0, last_hour = 0, last_minute = 0;
 
+    // the HROFFT image expected by the live step
+    std::string image_prefix;  // folder and name prefix of the HROFFT images
+    double target_mjd = 0;
+    int32_t live_minute = 0;
+    std::string expected_image, last_image;
+    uint8_t new_image = 0;
+    std::string yy_str, hour_str, minute_str;
+
+    // upload counters
+    int32_t transfer_done_count = 0, transfer_aborted_count = 0;
+
     // the most recent clock reading
     TDateTime clock_now = 0;
     uint16_t clock_year = 0, clock_month = 0, clock_day = 0;

@@ -53,6 +53,9 @@ void TPagesDlg::build_hrofft_page() {
     reload = make<TButton>(p, "reload", "Reload");
     reload->SetBounds(712, 288, 57, 25);
     reload->OnClick = [this](TObject* s) { reloadClick(s); };
+    pb1 = make<TProgressBar>(p, "pb1");
+    pb1->SetBounds(80, 436, 630, 16);
+    pb1->Max = 31;
 }
 
 void TPagesDlg::HROFFT_tabShow(TObject*) {}

@@ -59,6 +59,9 @@ void TPagesDlg::build_internet_page() {
     jpg_auto = make<TPanel>(internet_sheet, "jpg_auto");
     jpg_auto->SetVisible(false);
     jpg_auto->OnClick = [this](TObject* s) { jpg_autoClick(s); };
+    ftp_live_bar = make<TProgressBar>(ftp1, "ftp_live_bar");
+    ftp_live_bar->SetBounds(540, 170, 200, 14);
+    ftp_live_bar->Max = 59;
 
     no_internet->OnClick = [this](TObject* s) { no_internetClick(s); };
     ftp_modem->OnClick = [this](TObject* s) { ftp_modemClick(s); };
