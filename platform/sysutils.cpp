@@ -149,7 +149,12 @@ static bool ParseStrict(const std::string& s, int& out) {
 
 int StrToInt(const std::string& s) {
     int v = 0;
-    if (!ParseStrict(s, v)) throw EConvertError("'" + s + "' n'est pas une valeur enti\xE8re correcte");
+    if (!ParseStrict(s, v)) {
+        // A whole line of junk would make the error box as wide as the screen.
+        constexpr size_t kQuoted = 80;
+        std::string shown = s.size() > kQuoted ? s.substr(0, kQuoted) + "..." : s;
+        throw EConvertError("'" + shown + "' n'est pas une valeur enti\xE8re correcte");
+    }
     return v;
 }
 
@@ -164,18 +169,32 @@ int LenientInt(const std::string& s) {
     bool neg = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
     bool hex = HexPrefix(s, i);
-    int64_t v = 0;
-    const int64_t limit = hex ? 0xFFFFFFFFll : INT32_MAX;
+    // Every digit is read, so that the sign sees where the number ends; the
+    // value stops growing once it is past what 32 bits hold.
+    const uint64_t limit = 0xFFFFFFFFull;
+    uint64_t v = 0;
+    bool over = false;
     for (; i < s.size(); ++i) {
         int d = hex ? HexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
         if (d < 0) break;
-        int64_t next = v * (hex ? 16 : 10) + d;
-        if (next > limit) break;  // an overflowing digit ends the number like any other character
-        v = next;
+        if (!over) {
+            v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
+            over = v > limit;
+        }
     }
-    int32_t r = hex ? static_cast<int32_t>(static_cast<uint32_t>(v)) : static_cast<int32_t>(v);
-    if (neg && i == s.size() && r != INT32_MIN) r = -r;
-    return r;
+    const bool sign_counts = neg && i == s.size();
+    // A hexadecimal value fills the 32 bits ($FFFFFFFF is -1); anything beyond
+    // the range stops at its ends.
+    if (hex && !over) {
+        uint32_t bits = static_cast<uint32_t>(v);
+        if (sign_counts) bits = 0u - bits;
+        return static_cast<int32_t>(bits);
+    }
+    int64_t r = over ? static_cast<int64_t>(limit) + 1 : static_cast<int64_t>(v);
+    if (sign_counts) r = -r;
+    if (r < INT32_MIN) r = INT32_MIN;
+    if (r > INT32_MAX) r = INT32_MAX;
+    return static_cast<int>(r);
 }
 
 std::string Copy(const std::string& s, int index, int count) {

@@ -75,13 +75,15 @@ std::string UpperCase(const std::string& s);
 std::string LowerCase(const std::string& s);
 std::string IntToStr(int64_t v);
 // Strict conversion: leading blanks, an optional sign, then nothing but digits
-// (decimal, or hexadecimal after "$", "x", "X", "0x"); else EConvertError.
+// (decimal, or hexadecimal after "$", "x", "X", "0x"); else EConvertError,
+// whose text quotes the first 80 characters of s.
 int StrToInt(const std::string& s);
 int StrToIntDef(const std::string& s, int def);
 // The lenient number rule of bulletin cells and imported fields: leading blanks
 // skipped, optional sign, digits up to the first other character; the sign
 // counts only when the digits run to the end of the text; hexadecimal after
-// "$", "x", "X" or "0x". No digits give 0.
+// "$", "x", "X" or "0x". No digits give 0; a value beyond the 32-bit range
+// gives the range's end on its side.
 int LenientInt(const std::string& s);
 // 1-based substring as the platform's Copy: out-of-range parts are clipped.
 std::string Copy(const std::string& s, int index, int count);

@@ -69,6 +69,20 @@ TEST(StrToInt, RejectsWithStockText) {
     } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message(), "'12 ' n'est pas une valeur enti\xE8re correcte");
     }
+    // A long line is quoted by its start only.
+    const std::string junk = std::string(80, 'a') + std::string(10000000, 'b');
+    try {
+        StrToInt(junk);
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'" + std::string(80, 'a') + "...' n'est pas une valeur enti\xE8re correcte");
+    }
+    try {
+        StrToInt(std::string(80, 'c'));
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'" + std::string(80, 'c') + "' n'est pas une valeur enti\xE8re correcte");
+    }
     EXPECT_EQ(StrToIntDef("x", -3), -3);
     EXPECT_EQ(StrToIntDef(" 8", -3), 8);
 }
@@ -78,6 +92,14 @@ TEST(LenientInt, Table) {
         {"42x", 42}, {"  -7", -7}, {"-7x", 7},   {"abc", 0},    {"$1F", 31},   {"    ", 0},
         {"", 0},     {"-", 0},     {"+12", 12},  {"-42 ", 42},  {"0x1fz", 31}, {"-$1F", -31},
         {"x", 0},    {"12 34", 12}, {" 0", 0},   {"-0", 0},
+        // the ends of 32 bits: every digit counts for the sign, and beyond the
+        // range the value stays at its end
+        {"2147483647", 2147483647},       {"-2147483648", -2147483647 - 1},
+        {"2147483648", 2147483647},       {"-2147483649", -2147483647 - 1},
+        {"-99999999999", -2147483647 - 1}, {"4294967296", 2147483647},
+        {"-99999999999x", 2147483647},    {"000000000000042", 42},
+        {"$FFFFFFFF", -1},  {"-$80000000", -2147483647 - 1}, {"$100000000", 2147483647},
+        {"-$100000000", -2147483647 - 1},
     };
     for (auto& c : cases) EXPECT_EQ(LenientInt(c.first), c.second) << '"' << c.first << '"';
 }
