@@ -1,6 +1,7 @@
 // Start-up, shutdown and the show handlers of the two data pages.
 #include "app/about.h"
 #include "app/pagesdlg.h"
+#include "platform/textfile.h"
 #include "units/helpers.h"
 
 namespace {
@@ -65,6 +66,9 @@ void TPagesDlg::FormCreate(TObject*) {
     S.observer_name_edit = "Name";
 
     for (const char* f : {"data", "hrofft", "img", "vesk"}) makeWorkingFolder(f);
+    // What a run killed in the middle of a file write left behind.
+    RemoveStaleTempFiles(S.app_directory);
+    for (const char* f : {"data", "hrofft", "img", "vesk"}) RemoveStaleTempFiles(S.app_directory + "/" + f);
 
     struct Default {
         const char* file;

@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/sysutils.h"
+
 struct FtpSession {
     std::string agent;
     std::string lastError;
@@ -231,7 +233,7 @@ bool FtpPutFile(FtpConnection* connection, const std::string& localPath,
         Fail(s, "not a file name: " + remoteName);
         return false;
     }
-    std::unique_ptr<FILE, decltype(&std::fclose)> f(std::fopen(localPath.c_str(), "rb"),
+    std::unique_ptr<FILE, decltype(&std::fclose)> f(std::fopen(SysPath(localPath).c_str(), "rb"),
                                                    std::fclose);
     struct stat st {};
     if (!f || fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode)) {

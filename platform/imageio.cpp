@@ -22,6 +22,7 @@
 
 #include "platform/graphics.h"
 #include "platform/sysutils.h"
+#include "platform/textfile.h"
 
 namespace {
 
@@ -252,18 +253,14 @@ int encodeJpeg(JpegEncode* e) {
 // ---------------------------------------------------------------- writing whole files
 
 // Writes through a temporary file in the destination's folder and renames it
-// over the destination, so that a failure leaves an older file whole.
-// encode returns false with a reason when the data cannot be encoded.
+// over the destination, so that a failure, a kill or a power cut leaves an
+// older file whole. encode returns false with a reason when the data cannot
+// be encoded.
 template <class Encode>
 void writeReplacing(const std::string& path, Encode&& encode) {
-    static unsigned counter = 0;
+    const std::string target = SysPath(path);
     std::string tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tmp = path + "." + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
-        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
+    int fd = OpenReplaceTemp(target, tmp);
     if (fd < 0) throw EFCreateError(createErrorText(path));
     FILE* fp = fdopen(fd, "wb");
     if (!fp) {
@@ -280,17 +277,16 @@ void writeReplacing(const std::string& path, Encode&& encode) {
         unlink(tmp.c_str());
         throw;
     }
-    bool ioFailed = ferror(fp) != 0;
-    if (fclose(fp) != 0) ioFailed = true;
+    bool ioFailed = ferror(fp) != 0 || fflush(fp) != 0;
     if (ioFailed || !encoded) {
+        fclose(fp);
         unlink(tmp.c_str());
         if (ioFailed) throw EFCreateError(createErrorText(path));
         throw EInvalidGraphic("Impossible d'enregistrer l'image " + path + " (" + reason + ")");
     }
-    if (rename(tmp.c_str(), path.c_str()) != 0) {
-        unlink(tmp.c_str());
-        throw EFCreateError(createErrorText(path));
-    }
+    const int err = FinishReplace(fileno(fp), tmp, target);
+    fclose(fp);
+    if (err != 0) throw EFCreateError(createErrorText(path));
 }
 
 void put16(unsigned char* p, unsigned v) {
@@ -306,7 +302,7 @@ void put32(unsigned char* p, uint32_t v) {
 // ---------------------------------------------------------------- public
 
 TBitmap LoadPNG(const std::string& path) {
-    FilePtr fp(fopen(path.c_str(), "rb"));
+    FilePtr fp(fopen(SysPath(path).c_str(), "rb"));
     if (!fp) throw EFOpenError(openErrorText(path));
     unsigned char sig[8];
     const size_t got = fread(sig, 1, sizeof sig, fp.get());

@@ -87,6 +87,10 @@ int ShellCodeFromErrno(int err) {
     }
 }
 
+// Paths below are file-system names (UTF-8) unless they go through the
+// program's file routines; the program's own texts are turned into them with
+// SysPath where they reach the system.
+
 bool IsExecutableFile(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
@@ -341,6 +345,9 @@ std::vector<ProcessEntry> ProcSnapshot() {
             while (!pe.arg0.empty() && pe.arg0.back() == '\n') pe.arg0.pop_back();
         }
         if (pe.exe.empty() && pe.arg0.empty()) continue;  // gone meanwhile
+        pe.exe = ProgramPath(pe.exe);
+        pe.arg0 = ProgramPath(pe.arg0);
+        pe.cmdline = ProgramPath(pe.cmdline);
         out.push_back(std::move(pe));
     }
     closedir(d);
@@ -358,7 +365,7 @@ int Shell::OpenUrl(const std::string& url) {
     if (opener.empty()) return SE_ERR_NOASSOC;
     SpawnRequest rq;
     rq.exec_path = opener;
-    rq.argv = {"xdg-open", url};
+    rq.argv = {"xdg-open", SysPath(url)};
     rq.hide = true;
     rq.new_session = true;  // the browser outlives us and ignores our terminal
     pid_t pid;
@@ -371,23 +378,26 @@ int Shell::StartProgram(const std::string& program, const std::vector<std::strin
     if (!workdir.empty() && !DirectoryExists(workdir)) return SE_ERR_PNF;
     const bool exe = EndsWithExe(program);
 
-    std::string path;
+    std::string sys;
     if (program.find('/') != std::string::npos) {
-        path = Absolute(program);
-        if (exe) path = ResolveNoCase(path);
+        std::string path = Absolute(program);
+        sys = SysPath(exe ? ResolveNoCase(path) : path);
     } else if (exe) {
         // A Windows program named alone is looked for in the working folder,
         // then in the current one.
+        std::string path;
         if (!workdir.empty()) path = ResolveNoCase(workdir + "/" + program);
         if (!FileExists(path)) path = Absolute(ResolveNoCase(program));
+        sys = SysPath(path);
     } else {
-        path = FindOnPath(program);
-        if (path.empty()) return SE_ERR_FNF;
+        sys = FindOnPath(SysPath(program));
+        if (sys.empty()) return SE_ERR_FNF;
     }
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-        std::string dir = ExtractFileDir(path);
-        return !dir.empty() && !DirectoryExists(dir) ? SE_ERR_PNF : SE_ERR_FNF;
+    if (stat(sys.c_str(), &st) != 0) {
+        std::string dir = ExtractFileDir(sys);
+        struct stat dst;
+        return !dir.empty() && !(stat(dir.c_str(), &dst) == 0 && S_ISDIR(dst.st_mode)) ? SE_ERR_PNF : SE_ERR_FNF;
     }
 
     SpawnRequest rq;
@@ -396,14 +406,14 @@ int Shell::StartProgram(const std::string& program, const std::vector<std::strin
         std::string wine = FindOnPath("wine");
         if (wine.empty()) return SE_ERR_NOASSOC;
         rq.exec_path = wine;
-        rq.argv = {"wine", path};
+        rq.argv = {"wine", sys};
     } else {
-        if (!IsExecutableFile(path)) return SE_ERR_ACCESSDENIED;
-        rq.exec_path = path;
-        rq.argv = {program};
+        if (!IsExecutableFile(sys)) return SE_ERR_ACCESSDENIED;
+        rq.exec_path = sys;
+        rq.argv = {SysPath(program)};
     }
-    rq.argv.insert(rq.argv.end(), args.begin(), args.end());
-    rq.workdir = workdir;
+    for (const std::string& a : args) rq.argv.push_back(SysPath(a));
+    rq.workdir = SysPath(workdir);
     rq.hide = show == SW_HIDE;
     rq.stdin_text = &stdin_text;
     pid_t pid = 0;
@@ -439,7 +449,7 @@ int ShellExecute(const std::string& verb, const std::string& file, const std::st
     // A document (an existing file that is not a program) opens in the
     // desktop's application for it, as the shell's "open" does.
     std::string doc = file.find('/') == std::string::npos && !dir.empty() ? dir + "/" + file : file;
-    if (!EndsWithExe(file) && FileExists(doc) && !IsExecutableFile(doc)) return TheShell().OpenUrl(Absolute(doc));
+    if (!EndsWithExe(file) && FileExists(doc) && !IsExecutableFile(SysPath(doc))) return TheShell().OpenUrl(Absolute(doc));
     return TheShell().StartProgram(file, SplitParams(params), dir, show);
 }
 

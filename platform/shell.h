@@ -27,7 +27,9 @@ public:
     // Starts a program without waiting, never through a command interpreter:
     // args are handed over one by one. A ".exe" runs through wine when wine is
     // installed. show is SW_HIDE or SW_SHOWNORMAL. stdin_text, when not empty,
-    // is written to the child's standard input (then closed).
+    // is written to the child's standard input (then closed), byte for byte.
+    // The program, its arguments and the folder are the program's texts
+    // (Windows-1252); the child gets them in the system's UTF-8.
     virtual int StartProgram(const std::string& program, const std::vector<std::string>& args,
                              const std::string& workdir, int show, const std::string& stdin_text = "");
     // Waits up to timeout_ms (-1: without limit) for a program this process
@@ -48,7 +50,8 @@ void SetShell(Shell* shell);
 int ShellExecute(const std::string& verb, const std::string& file, const std::string& params,
                  const std::string& dir, int show);
 
-// One running process as the process snapshot lists it.
+// One running process as the process snapshot lists it, in the program's
+// code page.
 struct ProcessEntry {
     std::string exe;      // full executable path
     std::string arg0;     // first command-line argument

@@ -259,9 +259,11 @@ std::string ExtractFileExt(const std::string& path) {
 
 // ---------------------------------------------------------------- files
 
+// Program paths are Windows-1252 text; the file system names files in UTF-8.
+
 bool FileExists(const std::string& path) {
     struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    return !path.empty() && stat(SysPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 static bool SameNoCase(const std::string& a, const std::string& b) {
@@ -273,12 +275,13 @@ std::string ResolveNoCase(const std::string& path) {
     std::string folder = ExtractFilePath(path);
     std::string name = ExtractFileName(path);
     if (name.empty()) return path;
-    DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+    DIR* d = opendir(folder.empty() ? "." : SysPath(folder).c_str());
     if (!d) return path;
     std::string found;
     while (dirent* e = readdir(d)) {
-        if (SameNoCase(e->d_name, name) && FileExists(folder + e->d_name)) {
-            found = folder + e->d_name;
+        std::string entry = ProgramPath(e->d_name);
+        if (SameNoCase(entry, name) && FileExists(folder + entry)) {
+            found = folder + entry;
             break;
         }
     }
@@ -290,27 +293,28 @@ bool FileExistsNoCase(const std::string& path) { return FileExists(ResolveNoCase
 
 bool DirectoryExists(const std::string& path) {
     struct stat st;
-    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !path.empty() && stat(SysPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CreateDir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+bool CreateDir(const std::string& path) { return mkdir(SysPath(path).c_str(), 0777) == 0; }
 
 bool DeleteFile(const std::string& path) {
+    const std::string sys = SysPath(path);
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-    return unlink(path.c_str()) == 0;
+    if (lstat(sys.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    return unlink(sys.c_str()) == 0;
 }
 
 std::string GetCurrentDir() {
     std::vector<char> buf(4096);
     for (;;) {
-        if (getcwd(buf.data(), buf.size())) return buf.data();
+        if (getcwd(buf.data(), buf.size())) return ProgramPath(buf.data());
         if (errno != ERANGE) return "";
         buf.resize(buf.size() * 2);
     }
 }
 
-bool SetCurrentDir(const std::string& path) { return chdir(path.c_str()) == 0; }
+bool SetCurrentDir(const std::string& path) { return chdir(SysPath(path).c_str()) == 0; }
 
 // ---------------------------------------------------------------- dates
 
@@ -464,3 +468,7 @@ std::string Utf8ToAnsi(const std::string& utf8) {
     }
     return out;
 }
+
+std::string SysPath(const std::string& path) { return AnsiToUtf8(path); }
+
+std::string ProgramPath(const std::string& sys) { return Utf8ToAnsi(sys); }

@@ -106,6 +106,7 @@ std::string ExtractFileExt(const std::string& path);
 
 // ---------------------------------------------------------------- files
 
+// Paths here are program paths (Windows-1252); see SysPath.
 bool FileExists(const std::string& path);
 // True when a file of this name exists in its folder, letters compared without
 // case (names built in a fixed case find what another program wrote).
@@ -135,3 +136,8 @@ void Sleep(unsigned ms);
 
 std::string AnsiToUtf8(const std::string& ansi);
 std::string Utf8ToAnsi(const std::string& utf8);
+// A path as the program holds it (Windows-1252) in the file system's encoding
+// (UTF-8), for every call that hands it to the system; and a path the system
+// gives (current folder, folder entries, dialogs) as the program holds it.
+std::string SysPath(const std::string& path);
+std::string ProgramPath(const std::string& sys);

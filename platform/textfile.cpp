@@ -1,6 +1,8 @@
 #include "platform/textfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +20,7 @@ namespace {
 
 // Opens path for reading; a folder is refused as the platform refuses it.
 std::FILE* OpenForReading(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = std::fopen(SysPath(path).c_str(), "rb");
     if (!f) Fail(errno, path);
     struct stat st;
     if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -29,13 +31,81 @@ std::FILE* OpenForReading(const std::string& path) {
 }
 
 // Writing through a symbolic link replaces the file it points to, not the link.
-std::string FollowLink(const std::string& path) {
+std::string FollowLink(const std::string& sys) {
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (lstat(sys.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char buf[PATH_MAX];
-        if (realpath(path.c_str(), buf)) return buf;
+        if (realpath(sys.c_str(), buf)) return buf;
     }
-    return path;
+    return sys;
+}
+
+bool IsFolder(const std::string& sys) {
+    struct stat st;
+    return stat(sys.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string FolderOf(const std::string& sys) {
+    size_t p = sys.rfind('/');
+    return p == std::string::npos ? "." : p == 0 ? "/" : sys.substr(0, p);
+}
+
+std::string NameOf(const std::string& sys) {
+    size_t p = sys.rfind('/');
+    return p == std::string::npos ? sys : sys.substr(p + 1);
+}
+
+constexpr char kTempTag[] = ".tmp";
+constexpr size_t kTempTagLen = sizeof kTempTag - 1;
+constexpr size_t kTempRandom = 6;  // what mkstemp puts in place of XXXXXX
+
+// ".NAME.tmpXXXXXX" with a non-empty NAME and six letters or digits.
+bool IsTempName(const std::string& entry) {
+    if (entry.size() < 2 + kTempTagLen + kTempRandom || entry[0] != '.') return false;
+    const size_t tag = entry.size() - kTempRandom - kTempTagLen;
+    if (entry.compare(tag, kTempTagLen, kTempTag) != 0) return false;
+    for (size_t i = tag + kTempTagLen; i < entry.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(entry[i]);
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
+// The temporary file entry of target's name (a file-system name without folder).
+bool IsTempOf(const std::string& entry, const std::string& name) {
+    return IsTempName(entry) && entry.size() == 1 + name.size() + kTempTagLen + kTempRandom &&
+           entry.compare(1, name.size(), name) == 0;
+}
+
+// Removes the regular file path unless a writer holds its lock: that writer is
+// alive (in this process or another) and will rename or remove it itself.
+void RemoveIfAbandoned(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+    close(fd);
+}
+
+// Removes the stale temporary files in folder (a file-system name) that match.
+template <class Match>
+void RemoveStale(const std::string& folder, Match&& match) {
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (dirent* e = readdir(d))
+        if (match(std::string(e->d_name))) stale.push_back(folder + "/" + e->d_name);
+    closedir(d);
+    for (const std::string& path : stale) RemoveIfAbandoned(path);
+}
+
+// The folder's entries on disk, so that a rename survives a power cut. Not
+// every file system can sync a folder; the rename has happened either way.
+void SyncFolder(const std::string& folder) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
 }
 }  // namespace
 
@@ -86,21 +156,20 @@ void TextReader::Close() {
 
 // ---------------------------------------------------------------- writer
 
-TextWriter::TextWriter(const std::string& path, int mode) : path_(FollowLink(path)), mode_(mode) {
-    std::string folder = ExtractFilePath(path_);
-    std::string name = ExtractFileName(path_);
-    if (name.empty()) Fail(EISDIR, path_);
-    if (!folder.empty() && !DirectoryExists(folder))
-        throw EInOutError(ioPathNotFound, InOutErrorText(ioPathNotFound));
-    if (DirectoryExists(path_)) Fail(EISDIR, path_);
-    // A read-only file stays protected, as the platform refuses to rewrite it.
-    if (FileExists(path_) && access(path_.c_str(), W_OK) != 0) Fail(errno, path_);
-    std::string templ = folder + "." + name + ".tmpXXXXXX";
-    std::vector<char> buf(templ.begin(), templ.end());
-    buf.push_back('\0');
-    int fd = mkstemp(buf.data());
+TextWriter::TextWriter(const std::string& path, int mode)
+    : path_(path), target_(FollowLink(SysPath(path))), mode_(mode) {
+    if (NameOf(target_).empty()) Fail(EISDIR, path_);
+    if (!IsFolder(FolderOf(target_))) throw EInOutError(ioPathNotFound, InOutErrorText(ioPathNotFound));
+    struct stat st;
+    if (stat(target_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) Fail(EISDIR, path_);
+        // A read-only file stays protected, as the platform refuses to rewrite
+        // it: by its mode, which binds root too, and by what this user may do.
+        if (!(st.st_mode & S_IWUSR)) Fail(EACCES, path_);
+        if (access(target_.c_str(), W_OK) != 0) Fail(errno, path_);
+    }
+    int fd = OpenReplaceTemp(target_, temp_);
     if (fd < 0) Fail(errno, path_);
-    temp_ = buf.data();
     f_ = fdopen(fd, "wb");
     if (!f_) {
         int err = errno;
@@ -137,15 +206,17 @@ void TextWriter::Close() {
     struct stat st;
     if (mode_ >= 0)
         bits = static_cast<mode_t>(mode_) & 07777;
-    else if (stat(path_.c_str(), &st) == 0)
+    else if (stat(target_.c_str(), &st) == 0)
         bits = st.st_mode & 07777;
     if (!err && fchmod(fileno(f), bits) != 0) err = errno;
-    if (std::fclose(f) != 0 && !err) err = errno;
-    if (!err && rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
-    if (err) {
+    if (!err) {
+        err = FinishReplace(fileno(f), temp_, target_);
+        std::fclose(f);  // everything is on disk already
+    } else {
+        std::fclose(f);
         unlink(temp_.c_str());
-        Fail(err, path_);
     }
+    if (err) Fail(err, path_);
 }
 
 // ---------------------------------------------------------------- whole files
@@ -167,4 +238,38 @@ std::string ReadFileBytes(const std::string& path) {
     std::fclose(f);
     if (bad) Fail(err, path);
     return out;
+}
+
+// ---------------------------------------------------------------- atomic replace
+
+int OpenReplaceTemp(const std::string& target, std::string& temp) {
+    const std::string folder = FolderOf(target), name = NameOf(target);
+    RemoveStale(folder, [&](const std::string& entry) { return IsTempOf(entry, name); });
+    std::string templ = folder + "/." + name + kTempTag + std::string(kTempRandom, 'X');
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    int fd = mkostemp(buf.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    temp = buf.data();
+    // Held until the writer closes: the file is in use, not left behind. Where
+    // the file system has no locks the cleaner cannot lock either, and keeps
+    // its hands off.
+    flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
+}
+
+int FinishReplace(int fd, const std::string& temp, const std::string& target) {
+    int err = 0;
+    if (fsync(fd) != 0) err = errno;
+    if (!err && rename(temp.c_str(), target.c_str()) != 0) err = errno;
+    if (err) {
+        unlink(temp.c_str());
+        return err;
+    }
+    SyncFolder(FolderOf(target));
+    return 0;
+}
+
+void RemoveStaleTempFiles(const std::string& folder) {
+    RemoveStale(folder.empty() ? "." : SysPath(folder), IsTempName);
 }

@@ -27,9 +27,11 @@ private:
 };
 
 // Writing a file that is rewritten whole: the lines go to a temporary file in
-// the same folder, and Close renames it over the target, so a failure part way
-// leaves the old file untouched. Destroyed without Close (an exception on the
-// way), the temporary file is removed and the target stays as it was.
+// the same folder, and Close puts it on disk and renames it over the target,
+// so a failure part way, a kill or a power cut leaves the old file untouched.
+// Destroyed without Close (an exception on the way), the temporary file is
+// removed and the target stays as it was. A file without its owner's write
+// bit is read-only and refused (also for root).
 class TextWriter {
 public:
     // mode: the permission bits the file gets; -1 keeps those of the file
@@ -49,7 +51,8 @@ public:
 
 private:
     std::FILE* f_ = nullptr;
-    std::string path_;
+    std::string path_;    // as given, for the error texts
+    std::string target_;  // the file system's name of the file replaced
     std::string temp_;
     int mode_ = -1;
 };
@@ -57,3 +60,24 @@ private:
 // Whole-file replace of binary content with the same guarantee.
 void WriteFileAtomic(const std::string& path, const std::string& bytes, int mode = -1);
 std::string ReadFileBytes(const std::string& path);
+
+// ---------------------------------------------------------------- atomic replace
+//
+// The temporary file that replaces NAME is ".NAME.tmpXXXXXX" in NAME's folder
+// (six letters or digits), locked by its writer while open. One left behind by
+// a killed run is removed when NAME is next written, or by
+// RemoveStaleTempFiles.
+
+// Creates and locks the temporary file for replacing target (a program path),
+// after removing stale ones of the same target. Returns its descriptor
+// (close-on-exec) and sets temp to its file-system name; -1 with errno set
+// when it cannot be made.
+int OpenReplaceTemp(const std::string& target, std::string& temp);
+// Puts the written temporary file on disk, renames it over target (a file
+// system name) and puts the folder entry on disk. Returns 0, or the errno of
+// the failure with the temporary file removed and target untouched. fd stays
+// open (and the file locked) until the caller closes it.
+int FinishReplace(int fd, const std::string& temp, const std::string& target);
+// Removes every stale temporary file in folder (a program path) that no live
+// writer holds.
+void RemoveStaleTempFiles(const std::string& folder);
