@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "platform/graphics.h"
 #include "platform/shell.h"
 #include "platform/sysutils.h"
 #include "platform/textfile.h"
@@ -312,10 +317,23 @@ TEST_F(Files, PermissionDenied) {
     fs::create_directory(Path("ro"));
     chmod(Path("ro").c_str(), 0555);
     EXPECT_EQ(IoError([&] { TextWriter w(Path("ro/x.ini")); }).first, 5);
+}
+
+// The read-only attribute is the owner's write bit: it holds for root too.
+TEST_F(Files, ReadOnlyFileIsRefusedAndKept) {
+    using P = std::pair<int, std::string>;
     Put("readonly.ini", "keep");
     chmod(Path("readonly.ini").c_str(), 0444);
-    EXPECT_EQ(IoError([&] { WriteFileAtomic(Path("readonly.ini"), "x"); }).first, 5);
+    EXPECT_EQ(IoError([&] { WriteFileAtomic(Path("readonly.ini"), "x"); }), P(5, "Acc\xE8s au fichier refus\xE9"));
+    EXPECT_EQ(IoError([&] { TextWriter w(Path("readonly.ini")); }).first, 5);
     EXPECT_EQ(Get("readonly.ini"), "keep");
+    // Others' write bits do not make it writable; the owner's alone does.
+    chmod(Path("readonly.ini").c_str(), 0466);
+    EXPECT_EQ(IoError([&] { WriteFileAtomic(Path("readonly.ini"), "x"); }).first, 5);
+    chmod(Path("readonly.ini").c_str(), 0644);
+    WriteFileAtomic(Path("readonly.ini"), "x");
+    EXPECT_EQ(Get("readonly.ini"), "x");
+    EXPECT_EQ(Names(), std::vector<std::string>{"readonly.ini"});
 }
 
 TEST_F(Files, WriterReplacesWholeOnClose) {
@@ -365,6 +383,66 @@ TEST_F(Files, WholeFileBytesAndLinks) {
     WriteFileAtomic(Path("link.bin"), "new");
     EXPECT_TRUE(fs::is_symlink(Path("link.bin")));
     EXPECT_EQ(Get("real.bin"), "new");
+}
+
+// A run killed in the middle of writing path: it leaves its temporary file.
+void KilledWriter(const std::string& path) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        TextWriter w(path);
+        w.WriteLn("half written");
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    EXPECT_TRUE(WIFSIGNALED(st));
+}
+
+TEST_F(Files, TempFileOfAKilledRunGoesAtTheNextWrite) {
+    Put("TINTS.INI", "old\r\n");
+    KilledWriter(Path("TINTS.INI"));
+    KilledWriter(Path("OBSERVER.INI"));
+    std::vector<std::string> left = Names();
+    ASSERT_EQ(left.size(), 3u);  // .OBSERVER.INI.tmpXXXXXX, .TINTS.INI.tmpXXXXXX, TINTS.INI
+    EXPECT_EQ(left[0].rfind(".OBSERVER.INI.tmp", 0), 0u);
+    EXPECT_EQ(left[1].rfind(".TINTS.INI.tmp", 0), 0u);
+    EXPECT_EQ(Get("TINTS.INI"), "old\r\n");
+
+    // Look-alikes are not ours and stay.
+    const std::vector<std::string> others = {".TINTS.INI.tmp12345", ".TINTS.INI.tmp1234567", "TINTS.INI.tmpabcdef",
+                                             ".TINTS.INI.tmp-bcdef"};
+    for (const std::string& n : others) Put(n, "theirs");
+    WriteFileAtomic(Path("TINTS.INI"), "new\r\n");
+    std::vector<std::string> want = others;
+    want.push_back(left[0]);  // another file's: left to its own next write
+    want.push_back("TINTS.INI");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Names(), want);
+    EXPECT_EQ(Get("TINTS.INI"), "new\r\n");
+
+    // Pictures are replaced the same way.
+    KilledWriter(Path("chart.png"));
+    SavePNG(TBitmap(2, 2, clRed), Path("chart.png"));
+    want.push_back("chart.png");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(Names(), want);
+
+    // The sweep of a whole folder takes every one, and nothing else.
+    RemoveStaleTempFiles(dir);
+    want.erase(std::find(want.begin(), want.end(), left[0]));
+    EXPECT_EQ(Names(), want);
+}
+
+TEST_F(Files, TempFileOfALiveWriterIsLeftAlone) {
+    TextWriter first(Path("PROCESS.INI"));
+    first.WriteLn("first");
+    RemoveStaleTempFiles(dir);
+    WriteFileAtomic(Path("PROCESS.INI"), "second\r\n");  // meanwhile, the same file
+    EXPECT_EQ(Get("PROCESS.INI"), "second\r\n");
+    first.Close();
+    EXPECT_EQ(Get("PROCESS.INI"), "first\r\n");
+    EXPECT_EQ(Names(), std::vector<std::string>{"PROCESS.INI"});
 }
 
 // ---------------------------------------------------------------- shell
