@@ -70,5 +70,6 @@ std::string QtDialogs::OpenFile(const TOpenDialog& dlg) {
     if (!filters.isEmpty()) fd.setNameFilters(filters);
     if (!preset.isEmpty() && !(wildcard && dlg.Filter.empty())) fd.selectFile(preset);
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return "";
-    return Utf8ToAnsi(QFileInfo(fd.selectedFiles().front()).absoluteFilePath().toStdString());
+    // The system names files in UTF-8; the program holds its paths in its code page.
+    return ProgramPath(QFileInfo(fd.selectedFiles().front()).absoluteFilePath().toStdString());
 }
