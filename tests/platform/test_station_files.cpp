@@ -81,4 +81,13 @@ TEST(StaleTempFiles, StartUpClearsTheProgramFolders) {
     for (const char* f : kept) EXPECT_EQ(h.Read(f), "theirs") << f;
 }
 
+TEST(ConversionError, AHugeLineIsQuotedByItsStart) {
+    Harness h;
+    const std::string junk(10 * 1024 * 1024, 'z');
+    h.Write("PROCESS.INI", CrLf({"[HROFFT Original Count]", "N", "[Echo heigt]", junk, "[Threshold]", "30"}));
+    h.Start();
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(h.dialogs.messages[0].text, "'" + junk.substr(0, 80) + "...' n'est pas une valeur enti\xE8re correcte");
+}
+
 }  // namespace
