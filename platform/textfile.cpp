@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "platform/sysutils.h"
@@ -244,7 +246,16 @@ std::string ReadFileBytes(const std::string& path) {
 
 int OpenReplaceTemp(const std::string& target, std::string& temp) {
     const std::string folder = FolderOf(target), name = NameOf(target);
-    RemoveStale(folder, [&](const std::string& entry) { return IsTempOf(entry, name); });
+    // A leftover can only be older than this run, so one look per file and
+    // run is enough; a catch-up rewrites the same day file thousands of times.
+    static std::mutex m;
+    static std::set<std::string> looked;
+    bool first;
+    {
+        std::lock_guard<std::mutex> lk(m);
+        first = looked.insert(target).second;
+    }
+    if (first) RemoveStale(folder, [&](const std::string& entry) { return IsTempOf(entry, name); });
     std::string templ = folder + "/." + name + kTempTag + std::string(kTempRandom, 'X');
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');

@@ -65,7 +65,7 @@ std::string ReadFileBytes(const std::string& path);
 //
 // The temporary file that replaces NAME is ".NAME.tmpXXXXXX" in NAME's folder
 // (six letters or digits), locked by its writer while open. One left behind by
-// a killed run is removed when NAME is next written, or by
+// a killed run is removed the first time the next run writes NAME, or by
 // RemoveStaleTempFiles.
 
 // Creates and locks the temporary file for replacing target (a program path),
