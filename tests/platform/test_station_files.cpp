@@ -1,6 +1,7 @@
 // The program's files through the real start-up and handlers: folders under
 // names outside ASCII, and what a killed run left behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -79,6 +80,31 @@ TEST(StaleTempFiles, StartUpClearsTheProgramFolders) {
     h.Start();
     for (const char* f : stale) EXPECT_FALSE(h.Exists(f)) << f;
     for (const char* f : kept) EXPECT_EQ(h.Read(f), "theirs") << f;
+}
+
+// The read-only attribute is the owner's write bit, so it binds root too.
+TEST(ReadOnlyFiles, BulletinAndSettingsAreRefusedAndKept) {
+    Harness h;
+    TPagesDlg& d = h.Start();
+    d.ComboBox3->SetText("3");
+    d.ComboBox4->SetText("2026");
+    d.vesk_factoryClick(nullptr);
+    const std::string bulletin = h.Path("vesk/NAME_032026vesk.TXT");
+    const std::string old = h.Read(bulletin);
+    ASSERT_FALSE(old.empty());
+    h.state.month_table[1][0] = 77;
+    chmod(bulletin.c_str(), 0444);
+    d.saveveskbt->UserClick();
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(h.dialogs.messages[0].text, "Acc\xE8s au fichier refus\xE9");
+    EXPECT_EQ(h.Read(bulletin), old);
+
+    const std::string tints = h.Read("TINTS.INI");
+    chmod(h.Path("TINTS.INI").c_str(), 0444);
+    h.state.language = "FR";
+    EXPECT_THROW(d.writetintsini(), EInOutError);
+    EXPECT_EQ(h.Read("TINTS.INI"), tints);
+    chmod(h.Path("TINTS.INI").c_str(), 0644);  // the window writes it once more on its way out
 }
 
 TEST(ConversionError, AHugeLineIsQuotedByItsStart) {
