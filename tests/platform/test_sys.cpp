@@ -499,6 +499,15 @@ TEST_F(ShellTest, PollingForAFileWorksWithoutWait) {
     EXPECT_EQ(Get("work/out.txt"), "done\n");
 }
 
+TEST_F(ShellTest, AccentedNamesReachTheChildInUtf8) {
+    fs::create_directory(Path("M\xC3\xA9t\xC3\xA9o"));
+    MakeRecorder("M\xC3\xA9t\xC3\xA9o/rec.sh");
+    const std::string folder = Path("M\xE9t\xE9o");  // as the program holds it
+    ASSERT_EQ(sh.StartProgram(folder + "/rec.sh", {"caf\xE9.txt"}, folder, SW_HIDE), SE_OK);
+    EXPECT_EQ(Finish(sh), 0);
+    EXPECT_EQ(Get("M\xE9t\xE9o/args.txt"), "[caf\xC3\xA9.txt]\n");
+}
+
 TEST_F(ShellTest, ExitCodeAndUnknownPid) {
     ASSERT_EQ(sh.StartProgram("sh", {"-c", "exit 3"}, "", SW_HIDE), SE_OK);  // found on PATH
     EXPECT_EQ(Finish(sh), 3);
