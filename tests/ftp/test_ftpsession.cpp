@@ -110,6 +110,12 @@ TEST_F(FtpSessionTest, RemoteNameArrivesExactlyAsGiven) {
     EXPECT_EQ(srv.Read(name), "jpg");
 }
 
+TEST_F(FtpSessionTest, LocalFileUnderAnAccentedName) {
+    Local("M\xC3\xA9t\xC3\xA9o.txt", "x");  // on disk in UTF-8, held in the code page
+    ASSERT_TRUE(FtpPutFile(conn, local + "/M\xE9t\xE9o.txt", "meteo.txt")) << InternetGetLastError(session);
+    EXPECT_EQ(srv.Read("meteo.txt"), "x");
+}
+
 TEST_F(FtpSessionTest, MissingLocalFileFailsAndConnectionGoesOn) {
     EXPECT_FALSE(FtpPutFile(conn, local + "/nope.txt", "nope.txt"));
     EXPECT_FALSE(FtpPutFile(conn, local, "folder.txt"));  // a folder is not a file
