@@ -68,7 +68,8 @@ std::string ReadFileBytes(const std::string& path);
 // a killed run is removed the first time the next run writes NAME, or by
 // RemoveStaleTempFiles.
 
-// Creates and locks the temporary file for replacing target (a program path),
+// Creates and locks the temporary file for replacing target (a file-system
+// name, see SysPath),
 // after removing stale ones of the same target. Returns its descriptor
 // (close-on-exec) and sets temp to its file-system name; -1 with errno set
 // when it cannot be made.
