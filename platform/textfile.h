@@ -69,10 +69,9 @@ std::string ReadFileBytes(const std::string& path);
 // RemoveStaleTempFiles.
 
 // Creates and locks the temporary file for replacing target (a file-system
-// name, see SysPath),
-// after removing stale ones of the same target. Returns its descriptor
-// (close-on-exec) and sets temp to its file-system name; -1 with errno set
-// when it cannot be made.
+// name, see SysPath), after removing stale ones of the same target. Returns
+// its descriptor (close-on-exec) and sets temp to its file-system name; -1
+// with errno set when it cannot be made.
 int OpenReplaceTemp(const std::string& target, std::string& temp);
 // Puts the written temporary file on disk, renames it over target (a file
 // system name) and puts the folder entry on disk. Returns 0, or the errno of
