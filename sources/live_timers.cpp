@@ -35,13 +35,14 @@ void SetInput(TPagesDlg& d, CountSource src) {
 
 // Import, then the bulletin and its chart from the table; the bulletin is
 // written only from a table that was read whole.
-bool ImportAndWrite(TPagesDlg& d, CountSource src) {
+bool ImportAndWrite(TPagesDlg& d, TickErrors& errors, CountSource src) {
     SetInput(d, src);
-    const bool imported = ShowErrorOnce(d, std::string(SourceName(src)) + " import", [&] { RunReader(d, src); });
+    const bool imported =
+        ErrorOnce(d, errors, std::string(SourceName(src)) + " import", [&] { RunReader(d, src); });
     Sleep(150);
     bool written = false;
     if (imported)
-        written = ShowErrorOnce(d, std::string(SourceName(src)) + " write", [&] {
+        written = ErrorOnce(d, errors, std::string(SourceName(src)) + " write", [&] {
             d.cherchmax();
             d.tracer();
             d.vesk_factoryClick(&d);
@@ -59,7 +60,7 @@ int DaysIn(int month, int year) {
 // The first hour change of a new month: the ended month's last hour is in
 // its file by now, so that month is imported once more and its bulletin
 // rewritten before the month change moves everything on.
-void FinishEndedMonth(TPagesDlg& d, CountSource src) {
+void FinishEndedMonth(TPagesDlg& d, TickErrors& errors, CountSource src) {
     StationState& S = d.S;
     if (S.last_month < 1 || S.last_month > 12) return;
     const uint16_t year = S.clock_year, month = S.clock_month, day = S.clock_day;
@@ -71,7 +72,7 @@ void FinishEndedMonth(TPagesDlg& d, CountSource src) {
     S.clock_day = uint16_t(DaysIn(S.clock_month, S.clock_year));
     MonthNamesFromClock(d);
     SetBoxes(d, S.month_str, S.year_str);
-    ImportAndWrite(d, src);
+    ImportAndWrite(d, errors, src);
 
     S.clock_year = year;
     S.clock_month = month;
@@ -84,20 +85,20 @@ void FinishEndedMonth(TPagesDlg& d, CountSource src) {
     SetBoxes(d, S.month_str, S.year_str);
 }
 
-void HourChange(TPagesDlg& d, CountSource src) {
+void HourChange(TPagesDlg& d, TickErrors& errors, CountSource src) {
     StationState& S = d.S;
     S.last_hour = S.clock_hour;
     d.read_clock();
     MonthNamesFromClock(d);
     SetBoxes(d, S.month_str, S.year_str);
     const bool new_month = S.clock_month != S.last_month;
-    if (new_month) FinishEndedMonth(d, src);
+    if (new_month) FinishEndedMonth(d, errors, src);
 
-    const bool written = ImportAndWrite(d, src);
+    const bool written = ImportAndWrite(d, errors, src);
     S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
     if (!new_month) {
         if (written || FileExists(S.current_file))
-            ShowErrorOnce(d, "bulletin", [&] { d.procopenveskfile(S.current_file); });
+            ErrorOnce(d, errors, "bulletin", [&] { d.procopenveskfile(S.current_file); });
     } else {
         d.changment_moisClick(&d);
         S.last_month = S.clock_month;
@@ -113,20 +114,25 @@ void CountFileTick(TPagesDlg& d, CountSource src) {
     d.live_minute_change();
     // A tick inside another long step (through its message pump) stops here.
     if (S.busy) return;
-    BusyGuard busy(S);
 
-    if (S.clock_minute % 10 == 0) {
-        if (S.mark_done == 0) {
-            S.mark_done = 1;
-            S.current_file = OwnBulletin(d, S.month_str, S.year_str);
-            if (FileExists(S.current_file))
-                ShowErrorOnce(d, "bulletin", [&] { d.procopenveskfile(S.current_file); });
+    TickErrors errors;
+    try {
+        BusyGuard busy(S);
+        if (S.clock_minute % 10 == 0) {
+            if (S.mark_done == 0) {
+                S.mark_done = 1;
+                S.current_file = OwnBulletin(d, S.month_str, S.year_str);
+                if (FileExists(S.current_file))
+                    ErrorOnce(d, errors, "bulletin", [&] { d.procopenveskfile(S.current_file); });
+            }
+        } else {
+            S.mark_done = 0;
         }
-    } else {
-        S.mark_done = 0;
+        if (S.clock_hour != S.last_hour) HourChange(d, errors, src);
+    } catch (...) {
+        errors.push_back(std::current_exception());
     }
-
-    if (S.clock_hour != S.last_hour) HourChange(d, src);
+    ShowErrors(errors);
 }
 
 }  // namespace

@@ -50,19 +50,30 @@ void MonthNamesFromClock(TPagesDlg& d) {
     S.jpg_file_name = S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
 }
 
-bool ShowErrorOnce(TPagesDlg& d, const std::string& key, const std::function<void()>& step) {
+bool ErrorOnce(TPagesDlg& d, TickErrors& errors, const std::string& key, const std::function<void()>& step) {
     auto& shown = d.S.live_errors;
     try {
         step();
-    } catch (const std::exception& e) {
+    } catch (const std::exception&) {
         if (std::find(shown.begin(), shown.end(), key) == shown.end()) {
             shown.push_back(key);
-            Application().HandleException(e);
+            errors.push_back(std::current_exception());
         }
         return false;
     }
     shown.erase(std::remove(shown.begin(), shown.end(), key), shown.end());
     return true;
+}
+
+void ShowErrors(TickErrors& errors) {
+    for (auto& e : errors) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            Application().HandleException(ex);
+        }
+    }
+    errors.clear();
 }
 
 void ForgetErrors(TPagesDlg& d) { d.S.live_errors.clear(); }

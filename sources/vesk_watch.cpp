@@ -76,27 +76,34 @@ void TPagesDlg::timer_update_vesk_liveTimer(TObject*) {
         live_minute_change();
         return;
     }
-    BusyGuard busy(S);
 
-    if (S.clock_minute != S.last_minute && FileExists(S.current_file))
-        ShowErrorOnce(*this, "watch", [&] { procopenveskfile(S.current_file); });
-    live_minute_change();
+    TickErrors errors;
+    try {
+        BusyGuard busy(S);
+        if (S.clock_minute != S.last_minute && FileExists(S.current_file))
+            ErrorOnce(*this, errors, "watch", [&] { procopenveskfile(S.current_file); });
+        live_minute_change();
 
-    if (S.clock_minute % 10 == 0) {
-        S.last_hour = S.clock_hour;
-        read_clock();
-        MonthNamesFromClock(*this);
-        ComboBox1->SetText(S.month_str);
-        ComboBox3->SetText(S.month_str);
-        ComboBox2->SetText(S.year_str);
-        ComboBox4->SetText(S.year_str);
-        S.current_file = OwnBulletin(*this, S.month_str, S.year_str);
-        if (S.clock_month == S.last_month) {
-            if (FileExists(S.current_file)) ShowErrorOnce(*this, "watch", [&] { procopenveskfile(S.current_file); });
-        } else {
-            changment_moisClick(this);
-            S.last_month = S.clock_month;
+        if (S.clock_minute % 10 == 0) {
+            S.last_hour = S.clock_hour;
+            read_clock();
+            MonthNamesFromClock(*this);
+            ComboBox1->SetText(S.month_str);
+            ComboBox3->SetText(S.month_str);
+            ComboBox2->SetText(S.year_str);
+            ComboBox4->SetText(S.year_str);
+            S.current_file = OwnBulletin(*this, S.month_str, S.year_str);
+            if (S.clock_month == S.last_month) {
+                if (FileExists(S.current_file))
+                    ErrorOnce(*this, errors, "watch", [&] { procopenveskfile(S.current_file); });
+            } else {
+                changment_moisClick(this);
+                S.last_month = S.clock_month;
+            }
+            veskname->SetCaption(S.vesk_file_name);
         }
-        veskname->SetCaption(S.vesk_file_name);
+    } catch (...) {
+        errors.push_back(std::current_exception());
     }
+    ShowErrors(errors);
 }
