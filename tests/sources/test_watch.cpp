@@ -79,3 +79,19 @@ TEST(BulletinWatch, AFileOfAnotherMonthIsOnlyShown) {
     EXPECT_EQ(d.led2->BrushColor(), lamp);
     EXPECT_TRUE(st.Errors().empty());
 }
+
+TEST(BulletinWatch, AnUnreadableFileLeavesTheMenusAndTheSourceBefore) {
+    Station st(At(10, 21, 30));
+    TPagesDlg& d = st.d();
+    d.Timer_update_streakv8.SetEnabled(true);
+    st.S().client_appli = "Streak v 8";
+    st.h.dialogs.files.push_back(st.src("gone/Station_032024vesk.TXT"));
+    st.Click([](TPagesDlg& w) { w.AllVESKfiles1Click(nullptr); });
+
+    EXPECT_EQ(st.Errors(), std::vector<std::string>{InOutErrorText(ioPathNotFound)});
+    EXPECT_TRUE(d.Timer_update_streakv8.Enabled());
+    EXPECT_FALSE(d.timer_update_vesk_live.Enabled());
+    EXPECT_EQ(st.S().client_appli, "Streak v 8");
+    EXPECT_EQ(MenuBar(d), (std::vector<std::string>{"Exit", "Live", "Open VESK File", "Web Links", "About"}));
+    EXPECT_EQ(st.S().busy, 0);
+}
