@@ -187,11 +187,14 @@ TEST(LiveTimers, AMissingInputShowsOneBoxAndKeepsTheCounts) {
 
     // The box stays open for two hours: no second box meanwhile, and the
     // timer goes on (the busy guard is not held while the box is open).
-    int opened = 0;
+    int opened = 0, hour_while_open = -1;
     st.h.dialogs.whileOpen = [&] {
-        if (opened++ == 0) st.h.loop.Advance(2 * 3600 * 1000);
+        if (opened++ > 0) return;
+        st.h.loop.Advance(2 * 3600 * 1000 + 30 * 1000);
+        hour_while_open = st.S().last_hour;
     };
     st.h.loop.AdvanceTo(At(2024, 3, 15, 14, 0, 30));
+    EXPECT_EQ(hour_while_open, 13);
     EXPECT_EQ(st.Errors(), std::vector<std::string>{InOutErrorText(ioFileNotFound)});
     EXPECT_EQ(st.S().month_table, imported);
     EXPECT_EQ(st.Bulletin("032024"), bulletin);
