@@ -75,6 +75,7 @@ struct Station {
         d->ftp_no_live->Hide();
         d->ftp_dsl->SetChecked(true);
         if (withBulletin) h.Write("vesk/" + base + "vesk.TXT", Bulletin());
+        d->jpg_autoClick(nullptr);  // as every drawing of a loaded month does
         for (TTimer* t : d->live_timers()) t->OnTimer = [this, t](TObject*) { ticks[t]++; };
         d->timer_update_manalyzer.SetEnabled(true);
         d->Timer_update_streakv8.SetEnabled(true);
