@@ -64,7 +64,9 @@ struct Station {
     std::map<TTimer*, int> ticks;
     std::string base;  // NAME_122026
 
-    explicit Station(bool withBulletin = true) {
+    // With loop, the window runs on that loop instead of the harness's.
+    explicit Station(bool withBulletin = true, EventLoop* loop = nullptr) {
+        if (loop) Application().SetLoop(loop);
         h.Write("OBSERVER.INI", ProfileIni("Ann Obs"));
         d = &h.Start();
         S().month_str = "12";
