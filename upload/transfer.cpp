@@ -109,23 +109,18 @@ void TPagesDlg::ftp_startClick(TObject*) {
         Application().ProcessMessages();
         jpg_autoClick(this);
 
-        if (!ftp_modem->Checked() && !ftp_dsl->Checked()) {
-            MessageDlg("Please check Internet Connection type ", mtInformation, {mbOK});
+        // A refusal ends the run before its box: the live source goes on
+        // while the box waits for the user.
+        auto refuse = [this](const std::string& text) {
             RunEnd{this, false}();
-            return;
-        }
-        if (ftp_no_live->Visible()) {
-            MessageDlg("Please select Live processing or VESK file to transfer !", mtInformation, {mbOK});
-            RunEnd{this, false}();
-            return;
-        }
+            MessageDlg(text, mtInformation, {mbOK});
+        };
+        if (!ftp_modem->Checked() && !ftp_dsl->Checked())
+            return refuse("Please check Internet Connection type ");
+        if (ftp_no_live->Visible()) return refuse("Please select Live processing or VESK file to transfer !");
         upload_settings = std::make_shared<UploadSettings>(ReadUploadSettings(S.app_directory + "/UPLOAD.INI"));
         const UploadSettings& settings = *upload_settings;
-        if (std::string problem = UploadSettingsProblem(settings); !problem.empty()) {
-            MessageDlg(problem, mtInformation, {mbOK});
-            RunEnd{this, false}();
-            return;
-        }
+        if (std::string problem = UploadSettingsProblem(settings); !problem.empty()) return refuse(problem);
 
         save_jpg_ftpClick(this);
 

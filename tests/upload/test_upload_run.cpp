@@ -194,7 +194,10 @@ TEST(UploadRun, RefusalsAndAMissingCurlLeaveTheLiveTimersRunning) {
         if (!c.data) st.d->ftp_no_live->Show();
         bool startEnabled = st.d->ftp_start->Enabled();
         st.h.dialogs.messages.clear();
+        bool liveDuringBox = false;
+        st.h.dialogs.whileOpen = [&] { liveDuringBox = st.d->timer_update_manalyzer.Enabled() && !st.S().busy; };
         st.d->ftp_startClick(nullptr);
+        EXPECT_TRUE(liveDuringBox);  // the box waits without holding the live source
         EXPECT_FALSE(st.d->upload_running);
         EXPECT_EQ(st.h.dialogs.Texts(), std::vector<std::string>{c.message});
         EXPECT_EQ(st.d->ftp_start->Enabled(), startEnabled);  // a refusal touches no control
@@ -211,8 +214,11 @@ TEST(UploadRun, RefusalsAndAMissingCurlLeaveTheLiveTimersRunning) {
     std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", st.h.dir.c_str(), 1);
     st.h.dialogs.messages.clear();
+    bool liveDuringBox = false;
+    st.h.dialogs.whileOpen = [&] { liveDuringBox = st.d->timer_update_manalyzer.Enabled() && !st.S().busy; };
     st.d->ftp_start->UserClick();
     setenv("PATH", oldPath.c_str(), 1);
+    EXPECT_TRUE(liveDuringBox);
     EXPECT_EQ(st.h.dialogs.Texts(), std::vector<std::string>{"Error #2: File \"curl\" not found"});
     EXPECT_EQ(st.S().transfer_aborted_count + st.S().transfer_done_count, 0);
     st.ExpectIdle();
