@@ -137,9 +137,9 @@ void TPagesDlg::ftp_startClick(TObject*) {
                 S.upload_path = S.app_directory + "/vesk/" + base + "vesk.TXT";
                 S.jpg_file_name = S.app_directory + "/img/" + base + ".jpg";
                 ftp_file->SetCaption(S.upload_path);
-                bool ok = FTP_PutFile(S.upload_path, ExtractFileName(S.upload_path));
+                bool ok = FTP_PutFile(S.upload_path, base + "vesk.TXT");
                 advance(ftp_progress);
-                ok = FTP_PutFile(S.jpg_file_name, ExtractFileName(S.jpg_file_name)) && ok;
+                ok = FTP_PutFile(S.jpg_file_name, base + ".jpg") && ok;
                 advance(ftp_progress);
                 FTP_Close();
                 if (!ok) upload_aborted = true;
@@ -151,7 +151,9 @@ void TPagesDlg::ftp_startClick(TObject*) {
 
         advance(ftp_progress);
         S.upload_path = S.app_directory + "/vesk/" + base + "vesk.TXT";
-        S.uploaded_vesk_name = ExtractFileName(S.upload_path);
+        // The bare names are built, not cut from the paths: a ":" of the
+        // observer name would cut them short.
+        S.uploaded_vesk_name = base + "vesk.TXT";
         ftp_file->SetCaption(S.uploaded_vesk_name);
         upload_pid = executefile(kCurl,
                                  CurlArguments(settings, "vesk/" + S.uploaded_vesk_name, curl_connect_timeout,
@@ -186,8 +188,9 @@ void TPagesDlg::Timer_curlTimer(TObject*) {
         }
         advance(ftp_progress);
         if (upload_stage == 1) {
-            S.jpg_file_name = S.app_directory + "/img/" + S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
-            S.uploaded_jpg_name = ExtractFileName(S.jpg_file_name);
+            const std::string base = S.observer_name + "_" + S.month_str + S.year_str;
+            S.jpg_file_name = S.app_directory + "/img/" + base + ".jpg";
+            S.uploaded_jpg_name = base + ".jpg";
             ftp_file->SetCaption(S.uploaded_jpg_name);
             const UploadSettings& settings = *upload_settings;
             upload_pid = executefile(kCurl,

@@ -55,8 +55,8 @@ private:
     std::vector<TControl*> watched_;
 };
 
-// Blanks, quotes, braces, brackets, "#", "%" and byte 0xE9.
-inline const char* const kName = "O'Brien \"{x}\" [1] #5%\xE9";
+// Blanks, quotes, braces, brackets, "#", "%", ":" and byte 0xE9.
+inline const char* const kName = "O'Brien \"{x}\" [1] #5%:\xE9";
 
 struct Station {
     Harness h;
