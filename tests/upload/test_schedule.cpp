@@ -57,10 +57,12 @@ TEST(Schedule, ADayOfEachSchedule) {
         const char* what;
         TRadioButton* TPagesDlg::*button;
         size_t runs;
+        const char* first;  // the clock at the first run of the day from 10:00
+        const char* last;
     } cases[] = {
-        {"every 10mn", &TPagesDlg::ftp_10mn, 144}, {"hourly", &TPagesDlg::ftp_hourly, 24},
-        {"every 6h", &TPagesDlg::ftp_6h, 24},      {"every 12h", &TPagesDlg::ftp_12h, 12},
-        {"daily", &TPagesDlg::ftp_daily, 6},
+        {"every 10mn", &TPagesDlg::ftp_10mn, 144, "10:5", "9:55"}, {"hourly", &TPagesDlg::ftp_hourly, 24, "10:5", "9:5"},
+        {"every 6h", &TPagesDlg::ftp_6h, 24, "12:5", "6:55"},      {"every 12h", &TPagesDlg::ftp_12h, 12, "12:5", "0:55"},
+        {"daily at 7h", &TPagesDlg::ftp_daily, 6, "7:5", "7:55"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,15 +71,14 @@ TEST(Schedule, ADayOfEachSchedule) {
         st.d->ftp_hour->UserType("7h");
         st.h.loop.Advance(24LL * 3600 * 1000);
         ASSERT_TRUE(st.Finish());
-        EXPECT_EQ(st.curl.runs.size(), c.runs);
+        ASSERT_EQ(st.curl.runs.size(), c.runs);
+        EXPECT_EQ(st.curl.runs.front(), c.first);
+        EXPECT_EQ(st.curl.runs.back(), c.last);
         EXPECT_EQ(st.curl.starts, int(2 * c.runs));
         EXPECT_EQ(st.S().transfer_done_count, int(c.runs));
         EXPECT_EQ(st.h.dialogs.Texts(), std::vector<std::string>{});
+        EXPECT_EQ(st.d->ftp_hour->Text(), "7h");
         st.ExpectIdle();
-        if (c.runs == 6)
-            EXPECT_EQ(st.curl.runs, (std::vector<std::string>{"7:5", "7:15", "7:25", "7:35", "7:45", "7:55"}));
-        if (c.runs == 12) EXPECT_EQ(st.curl.runs.front(), "12:5");
-        if (c.runs == 24 && c.button == &TPagesDlg::ftp_hourly) EXPECT_EQ(st.curl.runs.front(), "10:5");
     }
 }
 
