@@ -253,6 +253,20 @@ TEST(UploadRun, OldWindowsPutsTheFilesThroughTheFtpUnit) {
         ExpectSecretKept(st, kPassword);
     }
     {
+        Station st(false);  // no bulletin: the unit's put fails, curl (recording only) does not
+        for (const auto& f : Listing(srv.Home())) std::filesystem::remove(srv.Path(f));
+        st.S().os_name = WindowsVersionName();
+        WriteWrapper(st, false);
+        st.Settings(srv.Host(), srv.Port(), srv.User(), srv.Password());
+        st.d->ftp_startClick(nullptr);
+        ASSERT_TRUE(st.Finish());
+        EXPECT_EQ(Listing(srv.Home()), std::vector<std::string>{st.base + ".jpg"});
+        EXPECT_EQ(st.S().transfer_aborted_count, 1);
+        EXPECT_EQ(st.S().transfer_done_count, 1);
+        EXPECT_EQ(st.d->transfertaborded->Caption(), "Transfer aborted :  : 1");
+        st.ExpectIdle();
+    }
+    {
         Station st;  // the server unreachable for both transports
         st.S().os_name = WindowsVersionName();
         st.Settings("127.0.0.1", ClosedPort(), "observer", kPassword);
