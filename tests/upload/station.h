@@ -55,7 +55,8 @@ private:
     std::vector<TControl*> watched_;
 };
 
-// Blanks, quotes, braces, brackets, "#", "%", ":" and byte 0xE9.
+// The profile's name: blanks (they become "_"), quotes, braces, brackets,
+// "#", "%", ":" and byte 0xE9.
 inline const char* const kName = "O'Brien \"{x}\" [1] #5%:\xE9";
 
 struct Station {
@@ -67,12 +68,11 @@ struct Station {
     // With loop, the window runs on that loop instead of the harness's.
     explicit Station(bool withBulletin = true, EventLoop* loop = nullptr) {
         if (loop) Application().SetLoop(loop);
-        h.Write("OBSERVER.INI", ProfileIni("Ann Obs"));
+        h.Write("OBSERVER.INI", ProfileIni(kName));
         d = &h.Start();
         S().month_str = "12";
         S().year_str = "2026";
         S().day_str = "15";
-        S().observer_name = kName;
         base = S().observer_name + "_122026";
         d->ftp_no_live->Hide();
         d->ftp_dsl->SetChecked(true);

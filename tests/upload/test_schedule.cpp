@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/shell.h"
+#include "tests/support/ftpserver.h"
 #include "tests/upload/station.h"
 
 using namespace upload_test;
@@ -33,19 +34,24 @@ private:
     long pid_ = 1000;
 };
 
-struct ScheduledStation : Station {
-    InstantCurl curl;
-    // A live source's tick: the clock, the hour it records, the minute step.
+// A live source's tick: the clock, the hour it records, the minute step.
+struct TickingStation : Station {
     TTimer tick{"tick", 20000};
-    ScheduledStation() {
-        SetShell(&curl);
-        Settings("ftp.example.org", 21, "observer", "secret");
+    TickingStation() {
         tick.OnTimer = [this](TObject*) {
             d->read_clock();
             S().last_hour = S().clock_hour;
             d->live_minute_change();
         };
         tick.SetEnabled(true);
+    }
+};
+
+struct ScheduledStation : TickingStation {
+    InstantCurl curl;
+    ScheduledStation() {
+        SetShell(&curl);
+        Settings("ftp.example.org", 21, "observer", "secret");
     }
     ~ScheduledStation() { SetShell(nullptr); }
 };
@@ -128,5 +134,35 @@ TEST(Schedule, TriggersDuringARunAndDuringAnotherLongStep) {
     ASSERT_TRUE(st.Finish());
     EXPECT_EQ(st.curl.starts, 4);
     EXPECT_EQ(st.S().transfer_done_count, 2);
+    st.ExpectIdle();
+}
+
+TEST(Schedule, HourlyRunsWithTheRealCurl) {
+    TestFtpServer srv;
+    START_FTP_SERVER_OR_SKIP(srv);
+    TickingStation st;
+    st.Settings(srv.Host(), srv.Port(), srv.User(), srv.Password());
+    st.d->ftp_hourly->SetChecked(true);
+    // Virtual time in one-second steps; while curl works, small steps with
+    // short real waits, up to a fixed real deadline.
+    const long long end = st.h.loop.NowMs() + 3LL * 3600 * 1000;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    std::vector<std::string> finished;
+    while (st.h.loop.NowMs() < end && std::chrono::steady_clock::now() < deadline) {
+        bool was = st.d->upload_running;
+        if (was) {
+            st.h.loop.Advance(100);
+            usleep(2000);
+        } else {
+            st.h.loop.Advance(1000);
+        }
+        if (was && !st.d->upload_running) finished.push_back(st.d->Label21->Caption());
+    }
+    EXPECT_EQ(finished, (std::vector<std::string>{"Last Transfer : 2026-12-15@10:5", "Last Transfer : 2026-12-15@11:5",
+                                                  "Last Transfer : 2026-12-15@12:5"}));
+    EXPECT_EQ(st.S().transfer_done_count, 3);
+    EXPECT_EQ(st.S().transfer_aborted_count, 0);
+    EXPECT_EQ(srv.Read(st.base + "vesk.TXT"), Station::Bulletin());
+    EXPECT_EQ(srv.Read(st.base + ".jpg"), st.h.Read("img/" + st.base + ".jpg"));
     st.ExpectIdle();
 }

@@ -66,6 +66,7 @@ TEST(UploadRun, BothFilesArriveAndThePageSaysSo) {
     ASSERT_TRUE(st.Finish());
 
     const std::string vesk = st.base + "vesk.TXT", jpg = st.base + ".jpg";
+    EXPECT_EQ(st.base, "O'Brien_\"{x}\"_[1]_#5%:\xE9_122026");
     EXPECT_EQ(Listing(srv.Home()), (std::vector<std::string>{jpg, vesk}));  // sorted
     EXPECT_EQ(srv.Read(vesk), Station::Bulletin());
     EXPECT_EQ(srv.Read(jpg), st.h.Read("img/" + jpg));
@@ -149,7 +150,6 @@ TEST(UploadRun, SecretGoesOnlyToCurlsInputAndSettingsStayOwnerOnly) {
     // Saving again with the password edit left empty keeps the password.
     st.d->upload_save->UserClick();
     EXPECT_EQ(ReadUploadSettings(st.h.Path("UPLOAD.INI")).password, kPassword);
-    st.S().observer_name = kName;  // leaving the "Observer" page read the profile back
 
     st.d->ftp_startClick(nullptr);
     ASSERT_TRUE(st.Finish());

@@ -62,7 +62,6 @@ TEST(UploadWindow, StartAndAScheduleUploadFromTheRealWindow) {
     ASSERT_NE(tabs, nullptr);
     tabs->setCurrentIndex(4);
     PumpView(view);
-    st.S().observer_name = kName;  // leaving the "Observer" page read the profile back
 
     auto* password = WidgetOf<QLineEdit>(view, d->upload_password);
     ASSERT_NE(password, nullptr);
@@ -90,7 +89,6 @@ TEST(UploadWindow, StartAndAScheduleUploadFromTheRealWindow) {
     // "Every 10mn": the transfer timer that a live tick arms runs the next one.
     std::filesystem::remove(srv.Path(vesk));
     std::filesystem::remove(srv.Path(jpg));
-    st.S().observer_name = kName;  // the first run saved the profile and read it back
     WidgetOf<QRadioButton>(view, d->ftp_10mn)->click();
     PumpView(view);
     ASSERT_TRUE(d->ftp_10mn->Checked());
