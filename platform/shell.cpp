@@ -455,7 +455,8 @@ int ShellExecute(const std::string& verb, const std::string& file, const std::st
 
 std::string FindProgram(const std::string& name, const std::string& folder) {
     if (name.empty() || name.find('/') != std::string::npos) return "";
-    if (!folder.empty() && IsExecutableFile(folder + "/" + name)) return folder + "/" + name;
+    if (!folder.empty() && IsExecutableFile(SysPath(folder + "/" + name))) return folder + "/" + name;
+    const std::string sysName = SysPath(name);
     const char* env = std::getenv("PATH");
     std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
     size_t i = 0;
@@ -463,7 +464,7 @@ std::string FindProgram(const std::string& name, const std::string& folder) {
         size_t j = path.find(':', i);
         if (j == std::string::npos) j = path.size();
         std::string dir = path.substr(i, j - i);
-        if (!dir.empty() && dir[0] == '/' && IsExecutableFile(dir + "/" + name)) return dir + "/" + name;
+        if (!dir.empty() && dir[0] == '/' && IsExecutableFile(dir + "/" + sysName)) return ProgramPath(dir + "/" + sysName);
         i = j + 1;
     }
     return "";

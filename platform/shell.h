@@ -49,7 +49,7 @@ void SetShell(Shell* shell);
 // The program file to start for name: folder/name when that is an executable
 // file, else the first executable name on an absolute entry of PATH (relative
 // entries are skipped, so the current folder never supplies a program); ""
-// when there is none.
+// when there is none. Names and the result are the program's texts.
 std::string FindProgram(const std::string& name, const std::string& folder);
 
 // The platform's ShellExecute: verb "open" of a web address or a program file.

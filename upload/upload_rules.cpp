@@ -95,11 +95,35 @@ std::string CurlUserConfig(const UploadSettings& s) {
     return out + "\"\n";
 }
 
+namespace {
+// Every byte but the unreserved ones as %XX, so that curl hands the server
+// exactly these bytes.
+std::string UrlEscaped(const std::string& bytes) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char ch : bytes) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += ch;
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+}  // namespace
+
 std::vector<std::string> CurlArguments(const UploadSettings& s, const std::string& localRel, int connectTimeoutS,
                                        int timeLimitS) {
+    // The local name reaches curl in the file system's UTF-8; the server gets
+    // the name in the program's code page, as the Windows curl sent it.
+    const std::string remote = localRel.substr(localRel.find_last_of('/') + 1);
     return {"-q", "-g", "-s", "-S", "--proto", "=ftp", "--connect-timeout", IntToStr(connectTimeoutS), "-m",
             IntToStr(timeLimitS), "-K", "-", "-T", localRel,
-            "ftp://" + s.server + ":" + IntToStr(UploadPort(s)) + "/"};
+            "ftp://" + s.server + ":" + IntToStr(UploadPort(s)) + "/" + UrlEscaped(remote)};
 }
 
 std::string CurlExitReason(int code) {

@@ -36,7 +36,8 @@ uint16_t UploadPort(const UploadSettings& s);  // of settings without a problem
 // user = "account:password" with "\" and '"' escaped.
 std::string CurlUserConfig(const UploadSettings& s);
 // The arguments of one upload of localRel ("vesk/NAME" or "img/NAME",
-// relative to the program folder) into the login folder of the server.
+// relative to the program folder) into the login folder of the server, as
+// NAME byte for byte.
 std::vector<std::string> CurlArguments(const UploadSettings& s, const std::string& localRel,
                                        int connectTimeoutS, int timeLimitS);
 // A short English reading of a curl exit code, or "" for an unusual one.

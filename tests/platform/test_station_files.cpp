@@ -39,7 +39,7 @@ TEST(AccentedPaths, StationFolderUnderAnAccentedName) {
         EXPECT_TRUE(fs::is_regular_file(folder.utf8 + "/" + f)) << f;
     EXPECT_FALSE(fs::exists(folder.ansi));  // nothing under the code page's bytes
     // The settings keep the program's code page.
-    const std::string tints = h.Read(folder.utf8 + "/TINTS.INI");
+    const std::string tints = h.Read(folder.ansi + "/TINTS.INI");
     EXPECT_TRUE(Holds(tints, "[Directory]\r\n" + folder.ansi + "\r\n"));
     EXPECT_FALSE(Holds(tints, folder.utf8));
 }

@@ -23,6 +23,8 @@ public:
     void Destroy();
 
     std::string Path(const std::string& rel) const { return dir + "/" + rel; }
+    // rel: relative to the program folder, or absolute; names as the program
+    // holds them (Windows-1252), found on disk under their UTF-8 names.
     std::string Read(const std::string& rel) const;
     void Write(const std::string& rel, const std::string& bytes) const;
     bool Exists(const std::string& rel) const;
@@ -35,6 +37,7 @@ public:
     std::string dir;
 
 private:
+    std::string OnDisk(const std::string& rel) const;
     std::string oldCwd_;
 };
 

@@ -53,19 +53,21 @@ void Harness::Destroy() {
     dlg.reset();
 }
 
+std::string Harness::OnDisk(const std::string& rel) const { return SysPath(rel.rfind('/', 0) == 0 ? rel : Path(rel)); }
+
 std::string Harness::Read(const std::string& rel) const {
-    std::ifstream f(rel.rfind('/', 0) == 0 ? rel : Path(rel), std::ios::binary);
+    std::ifstream f(OnDisk(rel), std::ios::binary);
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
 }
 
 void Harness::Write(const std::string& rel, const std::string& bytes) const {
-    std::ofstream f(rel.rfind('/', 0) == 0 ? rel : Path(rel), std::ios::binary);
+    std::ofstream f(OnDisk(rel), std::ios::binary);
     f << bytes;
 }
 
-bool Harness::Exists(const std::string& rel) const { return std::filesystem::exists(Path(rel)); }
+bool Harness::Exists(const std::string& rel) const { return std::filesystem::exists(OnDisk(rel)); }
 
 std::string CrLf(std::initializer_list<std::string> lines) {
     std::string s;

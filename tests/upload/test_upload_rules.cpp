@@ -112,7 +112,7 @@ TEST(CurlCommand, ArgumentsAndUserLine) {
     EXPECT_EQ(CurlArguments(s, "vesk/A {b}[1] #%\xE9_122026vesk.TXT", 30, 300),
               (std::vector<std::string>{"-q", "-g", "-s", "-S", "--proto", "=ftp", "--connect-timeout", "30", "-m",
                                         "300", "-K", "-", "-T", "vesk/A {b}[1] #%\xE9_122026vesk.TXT",
-                                        "ftp://ftp.example.org:2121/"}));
+                                        "ftp://ftp.example.org:2121/A%20%7Bb%7D%5B1%5D%20%23%25%E9_122026vesk.TXT"}));
     s.account = "st \"x\"";
     s.password = "a\\\"b c";
     EXPECT_EQ(CurlUserConfig(s), "user = \"st \\\"x\\\":a\\\\\\\"b c\"\n");

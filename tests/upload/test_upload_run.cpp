@@ -156,13 +156,16 @@ TEST(UploadRun, SecretGoesOnlyToCurlsInputAndSettingsStayOwnerOnly) {
     EXPECT_EQ(st.d->Label16->Caption(), "Transfer done : 1") << st.d->ftp_file->Caption();
     EXPECT_EQ(srv.Read(st.base + "vesk.TXT"), Station::Bulletin());
 
+    // curl reads the local name in UTF-8 and sends the server the name's
+    // Windows-1252 bytes, spelt out in the address.
     const std::string url = "ftp://127.0.0.1:" + IntToStr(srv.Port()) + "/";
-    auto expected = [&](const std::string& file) {
+    const std::string remote = "O%27Brien_%22%7Bx%7D%22_%5B1%5D_%235%25%3A%E9_122026";
+    auto expected = [&](const std::string& file, const std::string& remoteFile) {
         return Args({"-q", "-g", "-s", "-S", "--proto", "=ftp", "--connect-timeout", "10", "-m", "60", "-K", "-",
-                     "-T", file, url});
+                     "-T", SysPath(file), url + remoteFile});
     };
-    EXPECT_EQ(st.h.Read("start1.args"), expected("vesk/" + st.base + "vesk.TXT"));
-    EXPECT_EQ(st.h.Read("start2.args"), expected("img/" + st.base + ".jpg"));
+    EXPECT_EQ(st.h.Read("start1.args"), expected("vesk/" + st.base + "vesk.TXT", remote + "vesk.TXT"));
+    EXPECT_EQ(st.h.Read("start2.args"), expected("img/" + st.base + ".jpg", remote + ".jpg"));
     EXPECT_FALSE(st.h.Exists("start3.args"));
     const std::string user = "user = \"observer:p \\\"q\\\\ r\"\n";
     EXPECT_EQ(st.h.Read("start1.stdin"), user);
