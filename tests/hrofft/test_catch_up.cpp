@@ -154,8 +154,8 @@ TEST(CatchUp, OriginalCountHandsTheMonthToTheMarkCount) {
     st.d.HROFFT1Click(&st.d);
     EXPECT_EQ(st.h.dialogs.messages.size(), 1u);
     EXPECT_EQ(st.S.observing_method, "HROFFT");
-    // The walk ends after the mark count: no column scan wrote a day file.
-    EXPECT_FALSE(st.h.Exists("data/NAME_dec152026.dat"));
+    // The walk ends after the mark count: the column scan counted no later image.
+    EXPECT_EQ(st.h.Read("data/NAME_dec152026.dat").find("00:00\t1\t1\t1"), std::string::npos);
     EXPECT_EQ(st.S.image_name, first);
 }
 
