@@ -46,10 +46,14 @@ int lineHeight(const TFont& f) { return std::max(1, mulDiv(std::abs(f.Size), 13,
 int pixelSize(const TFont& f) { return std::max(1, mulDiv(std::abs(f.Size), 96, 72)); }
 
 // One fixed face stands in for "MS Sans Serif" whatever Font.Name says, so
-// that the pictures do not depend on what else is installed.
+// that the pictures do not depend on what else is installed. The layouts were
+// made for the narrow 8-point bitmap face: at 11 pixels a regular-width face
+// runs the preview's labels into their values ("RF preamp. :" needs at most
+// 57 pixels, "Hourly count histogram" must end before the frame at x 120),
+// the narrow face keeps every label inside the gap its position leaves.
 QFont qtFont(const TFont& f) {
     EnsureGuiApp();
-    QFont q(QStringLiteral("DejaVu Sans"));
+    QFont q(QStringLiteral("Liberation Sans Narrow"));
     q.setStyleHint(QFont::SansSerif);
     q.setPixelSize(pixelSize(f));
     q.setBold(f.Bold);
