@@ -298,6 +298,12 @@ TEST(ProfileGate, LeavingThePageSavesWithoutDecidingAgain) {
     h.loop.Advance(1000);
     EXPECT_EQ(visibleTabs(d), 5);
     EXPECT_EQ(count(h.dialogs, kReminder), 0);
+
+    // A page change by code leaves the focus where it is: no save.
+    d.observerp->Show();
+    d.cityedit->UserType("Rome");
+    d.huegrid->Show();
+    EXPECT_NE(h.Read("OBSERVER.INI").find("[CITY]\r\nRi\r\n"), std::string::npos);
 }
 
 TEST(ProfileGate, TwoCharacterNameLocksTheLiveVeskEntryAtTheNextEmailChange) {
