@@ -198,7 +198,9 @@ void QtView::ControlDestroyed(TControl* c) {
     QPointer<QWidget> w = it->second;
     widgets_.erase(it);
     dirty_.erase(c);
-    if (c->Kind() == ControlKind::Form) front_seen_.erase(static_cast<TForm*>(c));
+    // Called from the control's base destructor: the form part is gone, so
+    // the key is the control itself, never a cast back to TForm.
+    front_seen_.erase(c);
     for (auto i = watched_.begin(); i != watched_.end();) i = i->second == c ? watched_.erase(i) : std::next(i);
     if (!w) return;
     Guard g(guard_);
