@@ -170,6 +170,8 @@ TEST_F(ViewTest, RealMainWindowShowsPagesMenusAndReachesTheModel) {
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->font().bold());
     EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x80));  // clTeal
+    QDir().mkpath(BUILD_DIR "/screenshots");
+    box->grab().save(BUILD_DIR "/screenshots/about.png");
     box->close();
     EXPECT_FALSE(h.about->Visible());
     EXPECT_FALSE(box->isVisible());
