@@ -80,6 +80,8 @@ struct StationState {
 
     // upload counters
     int32_t transfer_done_count = 0, transfer_aborted_count = 0;
+    // the files of the upload run: full bulletin path and the bare names sent
+    std::string upload_path, uploaded_vesk_name, uploaded_jpg_name;
 
     // the most recent clock reading
     TDateTime clock_now = 0;
