@@ -57,9 +57,12 @@ public:
 private:
     void list() {
         listed_ = true;
-        DIR* d = opendir(folder_.empty() ? "." : folder_.c_str());
+        DIR* d = opendir(folder_.empty() ? "." : SysPath(folder_).c_str());
         if (!d) return;
-        while (dirent* e = readdir(d)) names_.emplace(LowerCase(e->d_name), e->d_name);
+        while (dirent* e = readdir(d)) {
+            const std::string name = ProgramPath(e->d_name);  // the program's code page, like path
+            names_.emplace(LowerCase(name), name);
+        }
         closedir(d);
     }
     std::string folder_;
