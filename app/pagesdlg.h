@@ -288,6 +288,9 @@ public:
 
     // ------------------------------------------------------------ live sources (sources/)
     void changment_moisClick(TObject* sender);  // sources/month_change.cpp
+    // The month change's first part: the HROFFT image still due for the ended
+    // month counted and that month's files closed.
+    void closeHrofftMonth();
 
     // Reads the clock into the clock fields (date and time).
     void read_clock();
