@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "echo/day_file.h"
+#include "tests/echo/pictures.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+const char* const kObserver = "Station_A";
+
+// A running station at a month end: profile name, a known HROFFT folder and
+// the clock set by at().
+struct Station {
+    Harness h;
+    TPagesDlg& d;
+    StationState& S;
+    Station() : d(h.Start()), S(h.state) {
+        S.observer_name = kObserver;
+        S.echo_height = 3;
+        S.threshold_factor = 2.8;
+        d.ftp_dsl->SetChecked(true);
+        d.ftp_10mn->SetChecked(true);
+        std::filesystem::create_directories(h.Path("hrofft/images"));
+        S.image_prefix = h.Path("hrofft/images/ab");
+        h.loop.Sleeps.clear();
+    }
+
+    // The clock at that moment, decoded as every caller does before the step.
+    void at(int y, int m, int day, int hh, int mm, int ss = 0) {
+        h.loop.SetNow(EncodeDate(y, m, day) + EncodeTime(hh, mm, ss, 0));
+        d.read_clock();
+    }
+    // An HROFFT image as HROFFT writes it (lower-case extension).
+    std::string image(const std::string& stamp, const TBitmap& pic = WorkedExamplePicture()) {
+        std::string p = S.image_prefix + stamp + ".png";
+        SavePNG(pic, p);
+        return p;
+    }
+    std::string bulletin(const std::string& mmyyyy) const { return "vesk/" + std::string(kObserver) + "_" + mmyyyy + "vesk.TXT"; }
+    std::vector<std::string> running() {
+        std::vector<std::string> on;
+        for (TTimer* t : d.live_timers())
+            if (t->Enabled()) on.push_back(t->Name());
+        return on;
+    }
+    // Runs the step as the loop dispatches an event: an error goes to the box.
+    void step() {
+        Application().Dispatch([this] { d.changment_moisClick(&d); });
+    }
+};
+
+// A bulletin whose every cell holds v ("??? " for -1).
+std::string BulletinWith(const std::string& month, int v) {
+    std::string s = month + "| 00h| 01h| 02h| 03h| 04h| 05h| 06h| 07h| 08h| 09h| 10h| 11h| 12h| 13h| 14h| 15h| 16h| 17h| "
+                            "18h| 19h| 20h| 21h| 22h| 23h|\r\n";
+    for (int day = 1; day <= 31; ++day) {
+        s += std::string(" ") + (day < 10 ? "0" : "") + IntToStr(day);
+        for (int hr = 0; hr < 24; ++hr) {
+            std::string cell = v < 0 ? "??? " : IntToStr(v);
+            cell.resize(4, ' ');
+            s += "|" + cell;
+        }
+        s += "|\r\n";
+    }
+    return s + "[Observer]Station A\r\n";
+}
+
+bool AllCells(const StationState& S, int32_t v) {
+    for (int day = 1; day <= 31; ++day)
+        for (int hr = 0; hr < 24; ++hr)
+            if (S.month_table[size_t(day)][size_t(hr)] != v) return false;
+    return true;
+}
+
+}  // namespace
+
+// Meteor MSD runs after HROFFT was picked earlier in the run: the 23:50 image
+// is there and unseen, but the ended month's bulletin is MSD's and stays as it
+// was; the new month's bulletin (written by the hourly import) is loaded.
+TEST(MonthChange, OtherSourceLeavesTheEndedMonthAlone) {
+    Station st;
+    StationState& S = st.S;
+    TPagesDlg& d = st.d;
+    S.client_appli = "MSD";
+    S.last_month = 3;
+    S.last_minute = 0;
+    st.image("2703312350");
+    const std::string march = BulletinWith("mar", 7);
+    st.h.Write(st.bulletin("032027"), march);
+    st.h.Write(st.bulletin("042027"), BulletinWith("apr", 3));
+    d.Timer_update_msd.SetEnabled(true);
+    d.Timer_live_hrofft.SetEnabled(true);  // left over from the HROFFT run
+    S.daily_upload_hour = 17;
+    st.at(2027, 4, 1, 0, 1);
+
+    st.step();
+    EXPECT_TRUE(st.h.dialogs.messages.empty());
+    EXPECT_EQ(st.h.Read(st.bulletin("032027")), march);
+    EXPECT_FALSE(st.h.Exists("data/Station_A_mar312027.dat"));
+    EXPECT_FALSE(d.Timer_transfer.Enabled());
+    EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_update_msd"});
+    // The image is recorded all the same, so no later step takes it up.
+    EXPECT_EQ(S.expected_image, S.image_prefix + "2703312350.PNG");
+    EXPECT_EQ(S.last_image, S.expected_image);
+    EXPECT_EQ(d.Edit_f->Text(), S.expected_image);
+
+    EXPECT_TRUE(AllCells(S, 3));
+    EXPECT_EQ(S.last_month, 4);
+    EXPECT_EQ(S.last_hour, 0);
+    EXPECT_EQ(S.last_minute, 1);
+    EXPECT_EQ(d.ftp_live_bar->Position(), 1);
+    EXPECT_EQ(S.daily_upload_hour, 17);
+    EXPECT_EQ(S.month_str, "04");
+    EXPECT_EQ(S.year_str, "2027");
+    EXPECT_EQ(S.yy_str, "27");
+    EXPECT_EQ(S.day_str, "01");
+    EXPECT_EQ(S.hour_str, "00");
+    EXPECT_EQ(S.minute_str, "01");
+    for (TComboBox* b : {d.ComboBox1, d.ComboBox3}) EXPECT_EQ(b->Text(), "04");
+    for (TComboBox* b : {d.ComboBox2, d.ComboBox4}) EXPECT_EQ(b->Text(), "2027");
+    EXPECT_EQ(S.vesk_file_name, "Station_A_042027vesk.TXT");
+    EXPECT_EQ(ExtractFileName(S.jpg_file_name), "Station_A_042027.jpg");
+    EXPECT_EQ(S.png_file_name, "Station_A_042027.png");
+    EXPECT_EQ(S.current_file, st.h.Path(st.bulletin("042027")));
+    EXPECT_EQ(d.veskname->Caption(), "Station_A_042027vesk.TXT");
+    EXPECT_EQ(S.current_month_loaded, 1);
+    EXPECT_EQ(S.distant_flag, 1);
+    EXPECT_FALSE(d.ftp_no_live->Visible());
+    EXPECT_NE(st.h.Read("TINTS.INI").find("[Client Appli]\r\nMSD\r\n"), std::string::npos);
+}
+
+// The restart by exact source name; the Streak v 8 timer is never touched,
+// the transfer timer keeps its state, and the hour-change callers (minute 00)
+// never reach the image step.
+TEST(MonthChange, RestartsOnlyTheSourcesTimer) {
+    struct Case {
+        std::string client;
+        bool streak_before;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"VESK FILE", false, {"timer_update_vesk_live"}},
+        {"MAnalyzer", false, {"timer_update_manalyzer"}},
+        {"Spectrum Lab", false, {"Timer_update_spectrum_lab"}},
+        {"HROFFT", false, {"Timer_live_hrofft"}},
+        {"Streak v 8", true, {"Timer_update_streakv8"}},
+        {"Streak v 8", false, {}},
+        {"MSD ", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.client);
+        Station st;
+        TPagesDlg& d = st.d;
+        st.S.client_appli = c.client;
+        st.S.last_month = 3;
+        st.image("2703312350");
+        for (TTimer* t : d.live_timers()) t->SetEnabled(t != &d.Timer_update_streakv8 || c.streak_before);
+        d.Timer_transfer.SetEnabled(true);
+        st.at(2027, 4, 1, 0, 0);
+        st.step();
+        EXPECT_TRUE(st.h.dialogs.messages.empty());
+        EXPECT_EQ(st.running(), c.after);
+        EXPECT_TRUE(d.Timer_transfer.Enabled());
+        EXPECT_FALSE(st.h.Exists("data/Station_A_mar312027.dat"));
+        EXPECT_EQ(st.S.expected_image, st.S.image_prefix + "2703312349.PNG");
+        EXPECT_TRUE(st.S.last_image.empty());
+    }
+}
+
+// The watch writes no bulletin of its own: at its first mark of the month
+// there is none, so the table stays empty and the watch goes on.
+TEST(MonthChange, WatchWithoutNewBulletinKeepsAnEmptyTable) {
+    Station st;
+    StationState& S = st.S;
+    S.client_appli = "VESK FILE";
+    S.last_month = 3;
+    st.h.Write(st.bulletin("032027"), BulletinWith("mar", 5));
+    st.d.procopenveskfile(st.h.Path(st.bulletin("032027")));
+    st.d.timer_update_vesk_live.SetEnabled(true);
+    st.at(2027, 4, 1, 0, 0, 30);
+    st.step();
+    EXPECT_TRUE(st.h.dialogs.messages.empty());
+    EXPECT_TRUE(AllCells(S, -1));
+    EXPECT_EQ(st.d.StringGrid1->Cell(1, 1), "");
+    EXPECT_EQ(st.running(), std::vector<std::string>{"timer_update_vesk_live"});
+    EXPECT_EQ(S.last_month, 4);
+    EXPECT_EQ(st.d.veskname->Caption(), "Station_A_042027vesk.TXT");
+    EXPECT_FALSE(st.h.Exists(st.bulletin("042027")));
+}
+
+// A file error on the way shows its box and still leaves the source's timer
+// running; the month counts as changed, so the next tick does not ask again.
+TEST(MonthChange, FileErrorStillRestartsTheSource) {
+    Station st;
+    StationState& S = st.S;
+    S.client_appli = "MAnalyzer";
+    S.last_month = 3;
+    st.d.timer_update_manalyzer.SetEnabled(true);
+    std::filesystem::remove(st.h.Path("TINTS.INI"));
+    std::filesystem::create_directory(st.h.Path("TINTS.INI"));  // cannot be replaced
+    st.h.Write(st.bulletin("042027"), BulletinWith("apr", 4));
+    st.at(2027, 4, 1, 0, 0);
+    st.step();
+    ASSERT_EQ(st.h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(st.h.dialogs.messages[0].type, mtError);
+    EXPECT_EQ(st.running(), std::vector<std::string>{"timer_update_manalyzer"});
+    EXPECT_EQ(S.last_month, 4);
+    EXPECT_EQ(S.busy, 0);
+}
+
+// HROFFT with the 23:50 image not yet handled (the hidden button, or a step
+// that found it only now): the image is counted into the ended month's last
+// day, an upload is armed, the one-second pause goes through the clock, and
+// every pump inside the step finds the busy guard held.
+TEST(MonthChange, HrofftImageDueIsCountedFirst) {
+    Station st;
+    StationState& S = st.S;
+    TPagesDlg& d = st.d;
+    S.client_appli = "HROFFT";
+    S.last_month = 3;
+    S.last_image = S.image_prefix + "2703312340.PNG";
+    st.image("2703312350");
+    d.Timer_live_hrofft.SetEnabled(true);
+    int busyInPump = -1;
+    st.h.loop.Post([&] { busyInPump = S.busy; });
+    st.at(2027, 4, 1, 0, 1, 20);
+
+    st.step();
+    EXPECT_TRUE(st.h.dialogs.messages.empty());
+    EXPECT_GT(busyInPump, 0);
+    EXPECT_EQ(S.busy, 0);
+    EXPECT_EQ(st.h.loop.Sleeps, std::vector<unsigned>{1000});
+    EXPECT_TRUE(d.Live1->Checked());
+    EXPECT_TRUE(d.Timer_transfer.Enabled());
+    EXPECT_EQ(S.last_image, S.image_prefix + "2703312350.PNG");
+    EXPECT_FALSE(d.png_object);
+    const std::string day = st.h.Read("data/Station_A_mar312027.dat");
+    EXPECT_NE(day.find("\r\n23:50\t2\t2\t2\t0\t0\t0\r\n"), std::string::npos);
+    EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
+    EXPECT_EQ(S.month_str, "04");
+    EXPECT_EQ(S.hrofft_year, 2027);
+
+    // A second call in the same minute finds the image handled.
+    st.h.loop.Sleeps.clear();
+    d.Timer_transfer.SetEnabled(false);
+    st.step();
+    EXPECT_TRUE(st.h.loop.Sleeps.empty());
+    EXPECT_FALSE(d.Timer_transfer.Enabled());
+}
+
+// "No Internet Connection" arms nothing; the year end names the ended month
+// by the image's year and the new one by the clock's.
+TEST(MonthChange, YearEndWithoutInternet) {
+    Station st;
+    StationState& S = st.S;
+    TPagesDlg& d = st.d;
+    d.no_internet->SetChecked(true);
+    S.client_appli = "HROFFT";
+    S.last_month = 12;
+    st.image("2612312350");
+    st.at(2027, 1, 1, 0, 1);
+    st.step();
+    EXPECT_TRUE(st.h.dialogs.messages.empty());
+    EXPECT_FALSE(d.Timer_transfer.Enabled());
+    EXPECT_NE(st.h.Read("data/Station_A_dec312026.dat").find("\r\n23:50\t2\t2\t2\t0\t0\t0\r\n"), std::string::npos);
+    EXPECT_EQ(S.year_str, "2027");
+    EXPECT_EQ(S.yy_str, "27");
+    EXPECT_EQ(S.hrofft_year, 2027);
+    EXPECT_EQ(S.vesk_file_name, "Station_A_012027vesk.TXT");
+    EXPECT_EQ(d.ComboBox2->Text(), "2027");
+    EXPECT_EQ(S.last_month, 1);
+}
+
+// Bad input around the image: no folder picked in this run (a file of the
+// bare name in the current folder is not taken for it), and a truncated image,
+// which shows its error, keeps the ended month's bulletin and restarts HROFFT.
+TEST(MonthChange, ImageWithoutFolderOrTruncated) {
+    {
+        Station st;
+        st.S.client_appli = "HROFFT";
+        st.S.image_prefix.clear();
+        SavePNG(WorkedExamplePicture(), st.h.Path("2703312350.PNG"));
+        st.at(2027, 4, 1, 0, 1);
+        st.step();
+        EXPECT_TRUE(st.h.dialogs.messages.empty());
+        EXPECT_FALSE(st.h.Exists("data/Station_A_mar312027.dat"));
+        EXPECT_EQ(st.S.last_image, "2703312350.PNG");
+        EXPECT_TRUE(st.h.loop.Sleeps.empty());
+    }
+    {
+        Station st;
+        StationState& S = st.S;
+        S.client_appli = "HROFFT";
+        S.last_month = 3;
+        const std::string png = st.image("2703312350");
+        std::filesystem::resize_file(png, std::filesystem::file_size(png) / 2);
+        const std::string march = BulletinWith("mar", 9);
+        st.h.Write(st.bulletin("032027"), march);
+        st.at(2027, 4, 1, 0, 1);
+        st.step();
+        ASSERT_EQ(st.h.dialogs.messages.size(), 1u);
+        EXPECT_EQ(st.h.Read(st.bulletin("032027")), march);
+        EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
+        EXPECT_FALSE(st.d.png_object);
+        EXPECT_EQ(S.busy, 0);
+        // Not tried again at the next step.
+        st.step();
+        EXPECT_EQ(st.h.dialogs.messages.size(), 1u);
+        EXPECT_EQ(S.last_month, 4);
+    }
+}
