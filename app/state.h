@@ -75,6 +75,7 @@ struct StationState {
     double target_mjd = 0;
     int32_t live_minute = 0;
     std::string expected_image, last_image;
+    std::string image_name;  // the image the mark count starts from
     uint8_t new_image = 0;
     std::string yy_str, hour_str, minute_str;
 

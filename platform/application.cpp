@@ -58,7 +58,7 @@ bool ManualLoop::runOneDue(long long limit) {
     TTimer* best = nullptr;
     Entry be{0, 0, 0};
     for (auto& [t, e] : timers_)
-        if (e.due <= limit && (!best || e.due < be.due || (e.due == be.due && e.order < be.order))) {
+        if (e.due <= limit && !firing_.count(e.gen) && (!best || e.due < be.due || (e.due == be.due && e.order < be.order))) {
             best = t;
             be = e;
         }
@@ -71,6 +71,14 @@ bool ManualLoop::runOneDue(long long limit) {
     if (next <= now_ms_) next = now_ms_ + interval;
     long long gen = ++gen_;
     timers_[best] = Entry{next, be.order, gen};
+    // As on the desktop, a timer does not fire again inside its own handler
+    // (through a message pump) unless the handler set it anew.
+    firing_.insert(gen);
+    struct Done {
+        std::set<long long>& f;
+        long long g;
+        ~Done() { f.erase(g); }
+    } done{firing_, gen};
     best->Fire();
     // A handler that ran past its next tick gets that tick at once.
     auto it = timers_.find(best);

@@ -65,6 +65,7 @@ private:
     long long seq_ = 0;
     long long gen_ = 0;
     std::map<TTimer*, Entry> timers_;
+    std::set<long long> firing_;  // generations of the timers whose handler runs
     std::deque<std::function<void()>> posted_;
 };
 
