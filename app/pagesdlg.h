@@ -298,8 +298,8 @@ public:
     // ------------------------------------------------------------ live sources (sources/)
     void changment_moisClick(TObject* sender);  // sources/month_change.cpp
     // The month change's first part: the HROFFT image still due for the ended
-    // month counted and that month's files closed.
-    void closeHrofftMonth();
+    // month counted and that month's files closed (file: its name on disk).
+    void closeHrofftMonth(std::string file);
 
     // Reads the clock into the clock fields (date and time).
     void read_clock();

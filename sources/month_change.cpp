@@ -74,20 +74,22 @@ void TPagesDlg::changment_moisClick(TObject*) {
                            TwoDigits(S.live_minute) + ".PNG";
         Edit_f->SetText(S.expected_image);
 
+        // last_image holds the name on disk, as the live step records it.
         bool due = false;
         if (isMark(S.live_minute)) {
-            if (S.last_image != S.expected_image) S.new_image = 1;
-            S.last_image = S.expected_image;
+            const std::string on_disk = S.image_prefix.empty() ? S.expected_image : ResolveNoCase(S.expected_image);
+            if (S.last_image != on_disk) S.new_image = 1;
+            S.last_image = on_disk;
             if (S.new_image == 1) {
                 S.new_image = 0;
                 // Only HROFFT's own month is closed from its day files: for any
                 // other source this would put HROFFT's counts (or "??? " rows)
                 // over the bulletin that source wrote. Without a folder picked
                 // in this run there is no image name to look for.
-                due = S.client_appli == "HROFFT" && !S.image_prefix.empty() && FileExistsNoCase(S.expected_image);
+                due = S.client_appli == "HROFFT" && !S.image_prefix.empty() && FileExists(on_disk);
             }
         }
-        if (due) closeHrofftMonth();
+        if (due) closeHrofftMonth(S.last_image);
     } catch (...) {
         restart();
         throw;
@@ -136,7 +138,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
     restart();
 }
 
-void TPagesDlg::closeHrofftMonth() {
+void TPagesDlg::closeHrofftMonth(std::string file) {
     Live1->SetChecked(true);
     clearSlotWork(S);
 
@@ -152,8 +154,18 @@ void TPagesDlg::closeHrofftMonth() {
             TPagesDlg& d;
             ~Release() { d.png_object.reset(); }
         } release{*this};
-        const std::string file = ResolveNoCase(Edit_f->Text());
-        png_object = std::make_unique<TBitmap>(LoadPNG(file));
+        S.image_file = file;
+        try {
+            png_object = std::make_unique<TBitmap>(LoadPNG(file));
+        } catch (const std::exception& e) {
+            // Not whole yet (HROFFT still writing it): left for the live step
+            // to take up again, which will not show this error a second time.
+            if (dynamic_cast<const EInvalidGraphic*>(&e) || dynamic_cast<const EFOpenError*>(&e)) {
+                S.last_image.clear();
+                hrofft_unreadable_image = file;
+            }
+            throw;
+        }
         Image1->Assign(*png_object);
         analyse();
     }

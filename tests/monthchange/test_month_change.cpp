@@ -103,7 +103,7 @@ TEST(MonthChange, OtherSourceLeavesTheEndedMonthAlone) {
     EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_update_msd"});
     // The image is recorded all the same, so no later step takes it up.
     EXPECT_EQ(S.expected_image, S.image_prefix + "2703312350.PNG");
-    EXPECT_EQ(S.last_image, S.expected_image);
+    EXPECT_EQ(S.last_image, S.image_prefix + "2703312350.png");
     EXPECT_EQ(d.Edit_f->Text(), S.expected_image);
 
     EXPECT_TRUE(AllCells(S, 3));
@@ -189,55 +189,57 @@ TEST(MonthChange, WatchWithoutNewBulletinKeepsAnEmptyTable) {
     EXPECT_FALSE(st.h.Exists(st.bulletin("042027")));
 }
 
-// A file error on the way shows its box and still leaves the source's timer
-// running; the month counts as changed, so the next tick does not ask again.
-TEST(MonthChange, FileErrorStillRestartsTheSource) {
-    Station st;
-    StationState& S = st.S;
-    S.client_appli = "MAnalyzer";
-    S.last_month = 3;
-    st.d.timer_update_manalyzer.SetEnabled(true);
-    std::filesystem::remove(st.h.Path("TINTS.INI"));
-    std::filesystem::create_directory(st.h.Path("TINTS.INI"));  // cannot be replaced
-    st.h.Write(st.bulletin("042027"), BulletinWith("apr", 4));
-    st.at(2027, 4, 1, 0, 0);
-    st.step();
-    ASSERT_EQ(st.h.dialogs.messages.size(), 1u);
-    EXPECT_EQ(st.h.dialogs.messages[0].type, mtError);
-    EXPECT_EQ(st.running(), std::vector<std::string>{"timer_update_manalyzer"});
-    EXPECT_EQ(S.last_month, 4);
-    EXPECT_EQ(S.busy, 0);
-}
-
-// HROFFT with the 23:50 image not yet handled (the hidden button, or a step
-// that found it only now): the image is counted into the ended month's last
-// day, an upload is armed, the one-second pause goes through the clock, and
-// every pump inside the step finds the busy guard held.
+// HROFFT with the 23:50 image not yet handled (the hidden button): the image
+// is counted into the ended month's last day and that month's seven files,
+// chart and bulletin hold it; an upload is armed, the one-second pause goes
+// through the clock, every pump inside the step finds the busy guard held, and
+// April's files begin.
 TEST(MonthChange, HrofftImageDueIsCountedFirst) {
     Station st;
     StationState& S = st.S;
     TPagesDlg& d = st.d;
     S.client_appli = "HROFFT";
     S.last_month = 3;
-    S.last_image = S.image_prefix + "2703312340.PNG";
+    S.current_month_loaded = 1;
+    S.last_image = S.image_prefix + "2703312340.png";
     st.image("2703312350");
     d.Timer_live_hrofft.SetEnabled(true);
     int busyInPump = -1;
     st.h.loop.Post([&] { busyInPump = S.busy; });
     st.at(2027, 4, 1, 0, 1, 20);
 
-    st.step();
+    d.changment_mois->UserClick();
     EXPECT_TRUE(st.h.dialogs.messages.empty());
     EXPECT_GT(busyInPump, 0);
     EXPECT_EQ(S.busy, 0);
     EXPECT_EQ(st.h.loop.Sleeps, std::vector<unsigned>{1000});
     EXPECT_TRUE(d.Live1->Checked());
     EXPECT_TRUE(d.Timer_transfer.Enabled());
-    EXPECT_EQ(S.last_image, S.image_prefix + "2703312350.PNG");
+    EXPECT_EQ(S.last_image, S.image_prefix + "2703312350.png");
     EXPECT_FALSE(d.png_object);
+    EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
+
     const std::string day = st.h.Read("data/Station_A_mar312027.dat");
     EXPECT_NE(day.find("\r\n23:50\t2\t2\t2\t0\t0\t0\r\n"), std::string::npos);
-    EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
+    for (const char* suffix : {"vesk_10db.TXT", "vesk_20db.TXT", "vesk_30db.TXT"}) {
+        const std::string f = st.h.Read("vesk/Station_A_032027" + std::string(suffix));
+        EXPECT_NE(f.find("|  2 |\r\n"), std::string::npos) << suffix;
+    }
+    const std::string march = st.h.Read(st.bulletin("032027"));
+    EXPECT_EQ(march.substr(0, 3), "mar");
+    EXPECT_NE(march.find("| 2  |\r\n"), std::string::npos);
+    // The ended month's chart, as written with its bulletin: day 31 at 23h.
+    const TBitmap chart = LoadPNG(st.h.Path("img/Station_A_032027.png"));
+    EXPECT_EQ(chart.Pixel(10 + 10 * 31, 15 + 10 * 23), clRed);
+    EXPECT_EQ(chart.Pixel(10 + 10 * 31, 15 + 10 * 22), clBlack);
+    EXPECT_TRUE(st.h.Exists("img/Station_A_032027.jpg"));
+
+    for (const char* suffix : {"vesk_10db.TXT", "vesk_len_30db.TXT", "vesk.TXT"}) {
+        const std::string f = st.h.Read("vesk/Station_A_042027" + std::string(suffix));
+        EXPECT_EQ(f.substr(0, 3), "apr") << suffix;
+        EXPECT_EQ(f.find("  2 "), std::string::npos) << suffix;
+    }
+    EXPECT_TRUE(AllCells(S, -1));
     EXPECT_EQ(S.month_str, "04");
     EXPECT_EQ(S.hrofft_year, 2027);
 
@@ -249,33 +251,78 @@ TEST(MonthChange, HrofftImageDueIsCountedFirst) {
     EXPECT_FALSE(d.Timer_transfer.Enabled());
 }
 
-// "No Internet Connection" arms nothing; the year end names the ended month
-// by the image's year and the new one by the clock's.
-TEST(MonthChange, YearEndWithoutInternet) {
+// The HROFFT live step finds the 23:50 image at 00:01 on New Year's Day: the
+// ended month is December 2026 and the new one January 2027, the year in every
+// name; the step does not count the image a second time, and "No Internet
+// Connection" arms nothing.
+TEST(MonthChange, LiveStepAcrossTheYearEnd) {
     Station st;
     StationState& S = st.S;
     TPagesDlg& d = st.d;
     d.no_internet->SetChecked(true);
     S.client_appli = "HROFFT";
+    S.current_month_loaded = 1;
     S.last_month = 12;
     st.image("2612312350");
-    st.at(2027, 1, 1, 0, 1);
-    st.step();
+    st.at(2027, 1, 1, 0, 0, 59);
+    S.last_minute = 0;
+    d.Timer_live_hrofft.SetEnabled(true);
+    st.h.loop.Advance(1500);
+
     EXPECT_TRUE(st.h.dialogs.messages.empty());
+    EXPECT_EQ(S.last_image, S.image_prefix + "2612312350.png");
+    EXPECT_TRUE(st.h.loop.Sleeps.empty());
     EXPECT_FALSE(d.Timer_transfer.Enabled());
     EXPECT_NE(st.h.Read("data/Station_A_dec312026.dat").find("\r\n23:50\t2\t2\t2\t0\t0\t0\r\n"), std::string::npos);
-    EXPECT_EQ(S.year_str, "2027");
-    EXPECT_EQ(S.yy_str, "27");
-    EXPECT_EQ(S.hrofft_year, 2027);
-    EXPECT_EQ(S.vesk_file_name, "Station_A_012027vesk.TXT");
+    EXPECT_NE(st.h.Read(st.bulletin("122026")).find("|  2 |\r\n"), std::string::npos);
+    EXPECT_TRUE(st.h.Exists("vesk/Station_A_122026vesk_len_30db.TXT"));
+    for (const char* suffix : {"vesk_10db.TXT", "vesk_len_30db.TXT", "vesk.TXT"})
+        EXPECT_EQ(st.h.Read("vesk/Station_A_012027" + std::string(suffix)).substr(0, 3), "jan") << suffix;
+    EXPECT_FALSE(st.h.Exists("vesk/Station_A_012026vesk.TXT"));
+    // (Between ticks the names are the target time's again; the boxes and the
+    // table keep the new month.)
+    EXPECT_EQ(d.ComboBox1->Text(), "01");
     EXPECT_EQ(d.ComboBox2->Text(), "2027");
+    EXPECT_EQ(d.veskname->Caption(), "Station_A_012027vesk.TXT");
     EXPECT_EQ(S.last_month, 1);
+    EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
+}
+
+// A file error in the new month's files (B5) or in TINTS.INI shows its box
+// and still leaves the source's timer running; the month counts as changed, so
+// the next tick does not ask again.
+TEST(MonthChange, FileErrorStillRestartsTheSource) {
+    const struct {
+        std::string client, blocked;
+        const char* timer;
+    } cases[] = {
+        {"HROFFT", "vesk/Station_A_042027vesk_10db.TXT", "Timer_live_hrofft"},
+        {"MAnalyzer", "TINTS.INI", "timer_update_manalyzer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.client);
+        Station st;
+        StationState& S = st.S;
+        S.client_appli = c.client;
+        S.last_month = 3;
+        st.d.client_timer()->SetEnabled(true);
+        std::filesystem::remove(st.h.Path(c.blocked));
+        std::filesystem::create_directory(st.h.Path(c.blocked));  // cannot be replaced
+        st.at(2027, 4, 1, 0, 0);
+        st.step();
+        ASSERT_EQ(st.h.dialogs.messages.size(), 1u);
+        EXPECT_EQ(st.h.dialogs.messages[0].type, mtError);
+        EXPECT_EQ(st.running(), std::vector<std::string>{c.timer});
+        EXPECT_EQ(S.last_month, 4);
+        EXPECT_EQ(S.busy, 0);
+    }
 }
 
 // Bad input around the image: no folder picked in this run (a file of the
-// bare name in the current folder is not taken for it), and a truncated image,
-// which shows its error, keeps the ended month's bulletin and restarts HROFFT.
-TEST(MonthChange, ImageWithoutFolderOrTruncated) {
+// bare name in the current folder is not taken for it), and an image not yet
+// whole, which shows its error once, keeps the ended month's bulletin and is
+// taken up by the live step once HROFFT has finished writing it.
+TEST(MonthChange, ImageWithoutFolderOrNotYetWhole) {
     {
         Station st;
         st.S.client_appli = "HROFFT";
@@ -294,7 +341,8 @@ TEST(MonthChange, ImageWithoutFolderOrTruncated) {
         S.client_appli = "HROFFT";
         S.last_month = 3;
         const std::string png = st.image("2703312350");
-        std::filesystem::resize_file(png, std::filesystem::file_size(png) / 2);
+        const std::string whole = st.h.Read(png);
+        st.h.Write(png, whole.substr(0, whole.size() / 2));
         const std::string march = BulletinWith("mar", 9);
         st.h.Write(st.bulletin("032027"), march);
         st.at(2027, 4, 1, 0, 1);
@@ -304,9 +352,17 @@ TEST(MonthChange, ImageWithoutFolderOrTruncated) {
         EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
         EXPECT_FALSE(st.d.png_object);
         EXPECT_EQ(S.busy, 0);
-        // Not tried again at the next step.
-        st.step();
+        EXPECT_EQ(S.last_month, 3);
+
+        st.h.loop.Advance(1000);  // still half written: no second box
         EXPECT_EQ(st.h.dialogs.messages.size(), 1u);
+        st.h.Write(png, whole);
+        st.h.loop.Advance(500);
+        EXPECT_EQ(st.h.dialogs.messages.size(), 1u);
+        EXPECT_NE(st.h.Read("data/Station_A_mar312027.dat").find("\r\n23:50\t2\t2\t2\t0\t0\t0\r\n"),
+                  std::string::npos);
         EXPECT_EQ(S.last_month, 4);
+        EXPECT_EQ(S.month_str, "04");
+        EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
     }
 }
