@@ -301,6 +301,36 @@ public:
     // month counted and that month's files closed (file: its name on disk).
     void closeHrofftMonth(std::string file);
 
+    // count-file importers and source choice (sources/importers.cpp, sources/source_choice.cpp)
+    TButton* mhdata_factory = nullptr;  // hidden buttons of the Internet page
+    TButton* msd_factory = nullptr;
+    TButton* spectrum_lab_factory = nullptr;
+    TButton* streakv8_factory = nullptr;
+    TMenuItem* esp = nullptr;       // live-mode menu bar: the blank item
+    TMenuItem* LiveMode = nullptr;  // and the status item
+    void mhdata_factoryClick(TObject* sender);
+    void msd_factoryClick(TObject* sender);
+    void spectrum_lab_factoryClick(TObject* sender);
+    void streakv8_factoryClick(TObject* sender);
+    void MAnalyzerfile1Click(TObject* sender);
+    void MSD1Click(TObject* sender);
+    void SpectrumLab1Click(TObject* sender);
+    void Streakv801Click(TObject* sender);
+    // "Live" and "Open VESK File" give way to a blank item and the status item.
+    void live_mode_menu(const std::string& status);
+    // Menu items, hidden buttons and timer handlers of the live sources.
+    void build_sources();
+
+    // live timers and bulletin watch (sources/live_timers.cpp, sources/vesk_watch.cpp)
+    void timer_update_manalyzerTimer(TObject* sender);
+    void Timer_update_msdTimer(TObject* sender);
+    void Timer_update_spectrum_labTimer(TObject* sender);
+    void Timer_update_streakv8Timer(TObject* sender);
+    void AllVESKfiles1Click(TObject* sender);
+    void timer_update_vesk_liveTimer(TObject* sender);
+    // The live lamp: grey and red swap, any other colour stays.
+    void live_lamp();
+
     // Reads the clock into the clock fields (date and time).
     void read_clock();
     // The minute change of a live tick: the minute bar, the upload armed on the

@@ -82,6 +82,15 @@ struct StationState {
     // upload counters
     int32_t transfer_done_count = 0, transfer_aborted_count = 0;
 
+    // count-file sources and their live timers
+    std::string manalyzer_file;  // the MAnalyzer file chosen, re-imported every hour
+    std::string streakv8_file;   // the Streak v 8 day file being imported
+    std::string streakv8_stamp;  // DD MM YYYY of the day that file fills
+    uint8_t mark_done = 0;       // the current 10-minute mark has been handled
+    // Sources whose import error box has been shown and whose input has not
+    // been read since: one box, not one an hour.
+    std::vector<std::string> live_errors;
+
     // the most recent clock reading
     TDateTime clock_now = 0;
     uint16_t clock_year = 0, clock_month = 0, clock_day = 0;
