@@ -17,7 +17,9 @@ struct Station {
     TPagesDlg& d;
     StationState& S;
     Station() : d(h.Start()), S(h.state) {
+        S.observer_name_edit = "Station A";
         S.observer_name = kObserver;
+        d.writeobserverini();  // the pages read it back when shown
         S.echo_height = 3;
         S.threshold_factor = 2.8;
         d.ftp_dsl->SetChecked(true);
@@ -129,6 +131,36 @@ TEST(MonthChange, OtherSourceLeavesTheEndedMonthAlone) {
     EXPECT_EQ(S.distant_flag, 1);
     EXPECT_FALSE(d.ftp_no_live->Visible());
     EXPECT_NE(st.h.Read("TINTS.INI").find("[Client Appli]\r\nMSD\r\n"), std::string::npos);
+}
+
+// The same through Meteor MSD's own timer, whose first tick of the new hour
+// comes a minute late: the ended month's bulletin is what MSD's import made of
+// March, byte for byte, and the new month's bulletin holds April's import.
+TEST(MonthChange, MeteorMsdTickAMinuteLate) {
+    Station st;
+    StationState& S = st.S;
+    TPagesDlg& d = st.d;
+    std::filesystem::create_directory(st.h.Path("msd"));
+    st.h.Write("msd/31-3-27.hor", CrLf({"00h | 4", "01h | 6"}));
+    st.h.Write("msd/1-4-27.hor", CrLf({"00h | 9"}));
+    st.at(2027, 3, 31, 23, 30);
+    st.h.dialogs.files.push_back(st.h.Path("msd/31-3-27.hor"));
+    Application().Dispatch([&] { d.MSD1Click(&d); });
+    ASSERT_EQ(st.running(), std::vector<std::string>{"Timer_update_msd"});
+    const std::string march = st.h.Read(st.bulletin("032027"));
+    ASSERT_NE(march.find(" 31| 4  | 6  |"), std::string::npos);
+    st.image("2703312350");  // HROFFT was the source earlier in this run
+
+    st.h.loop.SetNow(EncodeDate(2027, 4, 1) + EncodeTime(0, 1, 0, 0));
+    st.h.loop.Advance(1000);
+    EXPECT_TRUE(st.h.dialogs.messages.empty());
+    EXPECT_EQ(st.h.Read(st.bulletin("032027")), march);
+    EXPECT_FALSE(st.h.Exists("data/Station_A_mar312027.dat"));
+    EXPECT_EQ(S.last_image, S.image_prefix + "2703312350.png");
+    EXPECT_EQ(S.month_table[1][0], 9);
+    EXPECT_NE(st.h.Read(st.bulletin("042027")).find(" 01| 9  |??? |"), std::string::npos);
+    EXPECT_EQ(S.last_month, 4);
+    EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_update_msd"});
 }
 
 // The restart by exact source name; the Streak v 8 timer is never touched,
