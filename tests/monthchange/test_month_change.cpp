@@ -1,8 +1,10 @@
+// The month change of a live source: the ended month closed, the new month
+// begun, only the source's timer running afterwards.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "echo/day_file.h"
+#include "chart/bulletin_format.h"
 #include "tests/echo/pictures.h"
 #include "tests/support/harness.h"
 
@@ -54,18 +56,11 @@ struct Station {
 };
 
 // A bulletin whose every cell holds v ("??? " for -1).
-std::string BulletinWith(const std::string& month, int v) {
-    std::string s = month + "| 00h| 01h| 02h| 03h| 04h| 05h| 06h| 07h| 08h| 09h| 10h| 11h| 12h| 13h| 14h| 15h| 16h| 17h| "
-                            "18h| 19h| 20h| 21h| 22h| 23h|\r\n";
-    for (int day = 1; day <= 31; ++day) {
-        s += std::string(" ") + (day < 10 ? "0" : "") + IntToStr(day);
-        for (int hr = 0; hr < 24; ++hr) {
-            std::string cell = v < 0 ? "??? " : IntToStr(v);
-            cell.resize(4, ' ');
-            s += "|" + cell;
-        }
-        s += "|\r\n";
-    }
+std::string BulletinWith(int month, int32_t v) {
+    HourRow row;
+    row.fill(v);
+    std::string s = BulletinHeader(month) + "\r\n";
+    for (int day = 1; day <= 31; ++day) s += BulletinDayRow(day, row) + "\r\n";
     return s + "[Observer]Station A\r\n";
 }
 
@@ -89,9 +84,9 @@ TEST(MonthChange, OtherSourceLeavesTheEndedMonthAlone) {
     S.last_month = 3;
     S.last_minute = 0;
     st.image("2703312350");
-    const std::string march = BulletinWith("mar", 7);
+    const std::string march = BulletinWith(3, 7);
     st.h.Write(st.bulletin("032027"), march);
-    st.h.Write(st.bulletin("042027"), BulletinWith("apr", 3));
+    st.h.Write(st.bulletin("042027"), BulletinWith(4, 3));
     d.Timer_update_msd.SetEnabled(true);
     d.Timer_live_hrofft.SetEnabled(true);  // left over from the HROFFT run
     S.daily_upload_hour = 17;
@@ -207,7 +202,7 @@ TEST(MonthChange, WatchWithoutNewBulletinKeepsAnEmptyTable) {
     StationState& S = st.S;
     S.client_appli = "VESK FILE";
     S.last_month = 3;
-    st.h.Write(st.bulletin("032027"), BulletinWith("mar", 5));
+    st.h.Write(st.bulletin("032027"), BulletinWith(3, 5));
     st.d.procopenveskfile(st.h.Path(st.bulletin("032027")));
     st.d.timer_update_vesk_live.SetEnabled(true);
     st.at(2027, 4, 1, 0, 0, 30);
@@ -320,32 +315,42 @@ TEST(MonthChange, LiveStepAcrossTheYearEnd) {
     EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
 }
 
-// A file error in the new month's files (B5) or in TINTS.INI shows its box
-// and still leaves the source's timer running; the month counts as changed, so
-// the next tick does not ask again.
+// A file error shows its box and still leaves the source's timer running:
+// in the ended month's files (the month change is asked for again with the
+// next image), in the new month's (B5) or in TINTS.INI (the month counts as
+// changed, so the next tick does not ask again). The ended month's bulletin
+// keeps what it held.
 TEST(MonthChange, FileErrorStillRestartsTheSource) {
     const struct {
-        std::string client, blocked;
+        std::string client;
+        int minute;
+        std::string blocked;
         const char* timer;
+        int last_month;
     } cases[] = {
-        {"HROFFT", "vesk/Station_A_042027vesk_10db.TXT", "Timer_live_hrofft"},
-        {"MAnalyzer", "TINTS.INI", "timer_update_manalyzer"},
+        {"HROFFT", 1, "vesk/Station_A_032027vesk_10db.TXT", "Timer_live_hrofft", 3},
+        {"HROFFT", 0, "vesk/Station_A_042027vesk_10db.TXT", "Timer_live_hrofft", 4},
+        {"MAnalyzer", 0, "TINTS.INI", "timer_update_manalyzer", 4},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.client);
+        SCOPED_TRACE(c.blocked);
         Station st;
         StationState& S = st.S;
         S.client_appli = c.client;
         S.last_month = 3;
+        st.image("2703312350");
+        const std::string march = BulletinWith(3, 6);
+        st.h.Write(st.bulletin("032027"), march);
         st.d.client_timer()->SetEnabled(true);
         std::filesystem::remove(st.h.Path(c.blocked));
         std::filesystem::create_directory(st.h.Path(c.blocked));  // cannot be replaced
-        st.at(2027, 4, 1, 0, 0);
+        st.at(2027, 4, 1, 0, c.minute);
         st.step();
         ASSERT_EQ(st.h.dialogs.messages.size(), 1u);
         EXPECT_EQ(st.h.dialogs.messages[0].type, mtError);
         EXPECT_EQ(st.running(), std::vector<std::string>{c.timer});
-        EXPECT_EQ(S.last_month, 4);
+        EXPECT_EQ(st.h.Read(st.bulletin("032027")), march);
+        EXPECT_EQ(S.last_month, c.last_month);
         EXPECT_EQ(S.busy, 0);
     }
 }
@@ -375,7 +380,7 @@ TEST(MonthChange, ImageWithoutFolderOrNotYetWhole) {
         const std::string png = st.image("2703312350");
         const std::string whole = st.h.Read(png);
         st.h.Write(png, whole.substr(0, whole.size() / 2));
-        const std::string march = BulletinWith("mar", 9);
+        const std::string march = BulletinWith(3, 9);
         st.h.Write(st.bulletin("032027"), march);
         st.at(2027, 4, 1, 0, 1);
         st.step();
