@@ -200,13 +200,15 @@ TEST(MonthChange, RestartsOnlyTheSourcesTimer) {
 TEST(MonthChange, WatchWithoutNewBulletinKeepsAnEmptyTable) {
     Station st;
     StationState& S = st.S;
-    S.client_appli = "VESK FILE";
-    S.last_month = 3;
     st.h.Write(st.bulletin("032027"), BulletinWith(3, 5));
-    st.d.procopenveskfile(st.h.Path(st.bulletin("032027")));
-    st.d.timer_update_vesk_live.SetEnabled(true);
-    st.at(2027, 4, 1, 0, 0, 30);
-    st.step();
+    st.at(2027, 3, 31, 23, 55);
+    st.h.dialogs.files.push_back(st.h.Path(st.bulletin("032027")));
+    Application().Dispatch([&] { st.d.AllVESKfiles1Click(&st.d); });
+    ASSERT_EQ(st.running(), std::vector<std::string>{"timer_update_vesk_live"});
+    ASSERT_TRUE(AllCells(S, 5));
+
+    st.h.loop.SetNow(EncodeDate(2027, 4, 1) + EncodeTime(0, 0, 0, 0));
+    st.h.loop.Advance(3000);
     EXPECT_TRUE(st.h.dialogs.messages.empty());
     EXPECT_TRUE(AllCells(S, -1));
     EXPECT_EQ(st.d.StringGrid1->Cell(1, 1), "");
