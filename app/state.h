@@ -81,6 +81,8 @@ struct StationState {
 
     // upload counters
     int32_t transfer_done_count = 0, transfer_aborted_count = 0;
+    // the files of the upload run: full bulletin path and the bare names sent
+    std::string upload_path, uploaded_vesk_name, uploaded_jpg_name;
 
     // count-file sources and their live timers
     std::string manalyzer_file;  // the MAnalyzer file chosen, re-imported every hour

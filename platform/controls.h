@@ -163,6 +163,7 @@ public:
     void SetText(const std::string& t);
     int MaxLength = 0;  // 0: no limit; applies to the user's typing
     bool ReadOnly = false;
+    char PasswordChar = 0;  // not 0: the view masks what is typed
     TNotifyEvent OnChange;
     TNotifyEvent OnExit;
     // The user typing the whole new text (clipped to MaxLength; ignored when

@@ -575,6 +575,7 @@ void QtView::syncContent(TControl* c, QWidget* w) {
         // program is shown whole.
         le->setMaxLength(e->MaxLength > 0 ? std::max<int>(e->MaxLength, t.size()) : 32767);
         le->setReadOnly(e->ReadOnly);
+        le->setEchoMode(e->PasswordChar ? QLineEdit::Password : QLineEdit::Normal);
         if (le->text() != t) le->setText(t);
         break;
     }
