@@ -7,6 +7,8 @@
 #include <string>
 
 #include "echo/day_file.h"
+#include "echo/monthly_files.h"
+#include "chart/bulletin_format.h"
 #include "platform/graphics.h"
 #include "platform/shell.h"
 #include "tests/support/harness.h"
@@ -58,9 +60,10 @@ struct HrofftStation {
     StationState& S;
     FakeShell shell;
 
-    // The clock before the window starts.
+    // The clock is set once the window has started (its start-up pauses).
     explicit HrofftStation(TDateTime now = EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0, 0))
-        : h(), d((h.loop.SetNow(now), h.Start())), S(h.state) {
+        : h(), d(h.Start()), S(h.state) {
+        h.loop.SetNow(now);
         SetShell(&shell);
         SetProcessSnapshotSource(&NoProcesses);
         SavePNG(TBitmap(630, 400, clGray), h.Path("process.png"));

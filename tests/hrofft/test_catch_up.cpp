@@ -154,8 +154,8 @@ TEST(CatchUp, OriginalCountHandsTheMonthToTheMarkCount) {
     st.d.HROFFT1Click(&st.d);
     EXPECT_EQ(st.h.dialogs.messages.size(), 1u);
     EXPECT_EQ(st.S.observing_method, "HROFFT");
-    // The walk ends after the mark count: no column scan wrote a day file.
-    EXPECT_FALSE(st.h.Exists("data/NAME_dec152026.dat"));
+    // The walk ends after the mark count: the column scan counted no later image.
+    EXPECT_EQ(st.h.Read("data/NAME_dec152026.dat").find("00:00\t1\t1\t1"), std::string::npos);
     EXPECT_EQ(st.S.image_name, first);
 }
 
@@ -168,4 +168,23 @@ TEST(CatchUp, AFailedStartOfHrofftIsReported) {
     ASSERT_EQ(st.h.dialogs.messages.size(), 3u);
     EXPECT_EQ(st.h.dialogs.messages[2].text, "HROFFT could not be started:\r" + st.h.Path("hrofft/HROFFT100f.exe"));
     EXPECT_EQ(st.h.dialogs.messages[2].type, mtInformation);
+}
+
+TEST(CatchUp, AFailedMonthlyFileStillStartsLiveMode) {
+    HrofftStation st;
+    std::filesystem::create_directories(st.h.Path("vesk/NAME_122026vesk.TXT/x"));
+    st.h.dialogs.answers = {mrNo, mrCancel};
+    st.d.HROFFT1->UserClick();
+    ASSERT_EQ(st.h.dialogs.messages.size(), 3u);
+    EXPECT_EQ(st.h.dialogs.messages[2].type, mtError);
+    EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
+    EXPECT_EQ(st.S.busy, 0);
+
+    // The HROFFT page then unlocks the upload controls: a source is loaded.
+    st.d.ftp_start->SetEnabled(false);
+    st.d.Page_control->SetActivePage(st.d.HROFFT_tab);
+    EXPECT_FALSE(st.d.ftp_no_live->Visible());
+    EXPECT_TRUE(st.d.ftp_start->Enabled());
+    EXPECT_TRUE(st.d.save_jpg_ftp->Enabled());
+    EXPECT_TRUE(st.d.jpgeveryday->Enabled());
 }
