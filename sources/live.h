@@ -24,14 +24,14 @@ std::string OwnBulletin(TPagesDlg& d, const std::string& month_str, const std::s
 // day_str, month_str, year_str and the monthly names from the clock fields.
 void MonthNamesFromClock(TPagesDlg& d);
 
-// Errors of a live tick, shown once the tick has let go of the busy guard:
-// an error box that stays open for hours must not hold live mode up.
+// Errors of a live tick, shown once the tick has returned: an error box that
+// stays open for hours must not hold live mode up.
 using TickErrors = std::vector<std::exception_ptr>;
 // Runs step; its error is kept for the box unless one of the same key has
 // been shown and not been followed by a success since. True when the step
 // succeeded.
 bool ErrorOnce(TPagesDlg& d, TickErrors& errors, const std::string& key, const std::function<void()>& step);
-// Shows the kept errors in the error box, one after the other.
+// Posts the kept errors to the error box, one after the other.
 void ShowErrors(TickErrors& errors);
 void ForgetErrors(TPagesDlg& d);
 

@@ -67,11 +67,14 @@ bool ErrorOnce(TPagesDlg& d, TickErrors& errors, const std::string& key, const s
 
 void ShowErrors(TickErrors& errors) {
     for (auto& e : errors) {
-        try {
-            std::rethrow_exception(e);
-        } catch (const std::exception& ex) {
-            Application().HandleException(ex);
-        }
+        // Posted, so the box opens after the tick has returned: a timer does
+        // not fire inside its own handler, and a box left open for hours
+        // must not stop the source's ticks.
+        auto show = [e] { std::rethrow_exception(e); };
+        if (EventLoop* loop = Application().Loop())
+            loop->Post(show);
+        else
+            Application().Dispatch(show);
     }
     errors.clear();
 }

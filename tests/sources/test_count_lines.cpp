@@ -48,6 +48,8 @@ TEST(CountLines, StampedLinesOfMarch2024) {
         EXPECT_EQ(got->hour, c.cell.hour) << c.line;
         EXPECT_EQ(got->count, c.cell.count) << c.line;
     }
+    // The table has 31 rows in every month: day 30 of February has its row.
+    EXPECT_EQ(ParseStampedLine("2024023012,3,4", 2024, 2, 0)->day, 30);
     // Without a separator the whole line is the count field (MAnalyzer), or
     // its first six characters (Spectrum Lab).
     EXPECT_EQ(ParseStampedLine("2024031507", 2024, 3, 0)->count, 2024031507);
