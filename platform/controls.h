@@ -134,9 +134,11 @@ public:
         : TWinControl(ControlKind::PageControl, parent, std::move(name)) {}
     const std::vector<TTabSheet*>& Pages() const { return pages_; }
     TTabSheet* ActivePage() const { return active_; }
-    // Runs the old page's OnExit and the new page's OnShow when the page changes.
+    // Runs the new page's OnShow when the page changes. A change by code
+    // leaves the focus where it is, so the old page's OnExit does not run.
     void SetActivePage(TTabSheet* page);
-    // The user's pick of a tab.
+    // The user's pick of a tab: the focus leaves the old page (its OnExit
+    // runs), then the page changes.
     void UserSelectPage(TTabSheet* page);
 
 private:
