@@ -395,6 +395,13 @@ void TPagesDlg::process_new_image(const std::string& path) {
     Image1->Repaint();
     analyse();
     veskbt_hrofftClick(this);
+    // At a month end the table still holds the ended month without this
+    // image, and nothing reloads that month later: load its rebuilt bulletin
+    // so its last JPEG shows the image too.
+    if (S.clock_month != S.last_month) {
+        const std::string ended = S.app_directory + "/vesk/" + S.vesk_file_name;
+        if (FileExists(ended)) procopenveskfile(ended);
+    }
     jpg_autoClick(this);
 
     // 8. Back to the clock's month.
