@@ -8,6 +8,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cerrno>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -46,15 +48,21 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // ---------------------------------------------------------------- PNG read zone
 
+// Rows are decoded straight into the caller's bitmap: libpng's transforms give
+// 8-bit R, G, B and a zero filler byte per pixel, which is a TColor $00BBGGRR
+// in memory on a little-endian machine, so no second buffer and no per-pixel
+// conversion are needed.
+static_assert(std::endian::native == std::endian::little, "TColor rows are decoded as R, G, B, 0 bytes");
+
 struct PngDecode {
     FILE* fp;
     png_uint_32 width, height;
-    int channels;
-    size_t rowbytes;
-    unsigned char* pixels;  // malloc'd, rowbytes * height
-    png_bytep* rows;        // malloc'd
     int hasGamma;
     png_fixed_point gamma;
+    // Called once the size is known: makes the bitmap and returns one pointer
+    // per row into its memory, or null when it cannot.
+    png_bytep* (*allocate)(void* target, png_uint_32 width, png_uint_32 height);
+    void* target;
     char error[256];
 };
 
@@ -72,7 +80,8 @@ void pngRead(png_structp png, png_bytep out, size_t n) {
 }
 
 // Decodes after the 8 signature bytes, already read and checked. Returns 1 on
-// success; on failure d->error holds libpng's reason and nothing stays allocated.
+// success; on failure d->error holds libpng's reason and the zone itself holds
+// nothing allocated (the target keeps whatever allocate made).
 int decodePng(PngDecode* d) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, d, pngError, pngWarning);
     if (!png) {
@@ -86,10 +95,6 @@ int decodePng(PngDecode* d) {
         return 0;
     }
     if (setjmp(png_jmpbuf(png))) {
-        free(d->rows);
-        free(d->pixels);
-        d->rows = nullptr;
-        d->pixels = nullptr;
         png_destroy_read_struct(&png, &info, nullptr);
         return 0;
     }
@@ -107,32 +112,50 @@ int decodePng(PngDecode* d) {
         d->hasGamma = 1;
         d->gamma = g;
     }
-    // Everything to 8-bit samples; tRNS is not turned into alpha for grey
-    // images and any alpha channel is dropped by the caller.
+    // Every colour type to 8-bit R, G, B plus filler: a 16-bit sample by its
+    // high byte, grey copied to all three, alpha (also a palette's tRNS)
+    // dropped; a grey image's tRNS is not turned into alpha at all.
     if (ctype == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (ctype == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+    if ((ctype & PNG_COLOR_MASK_COLOR) == 0) {
+        if (depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+        png_set_gray_to_rgb(png);
+    }
+    if ((ctype & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS)) png_set_strip_alpha(png);
     png_set_strip_16(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
+    if (png_get_channels(png, info) != 4 || png_get_bit_depth(png, info) != 8 ||
+        png_get_rowbytes(png, info) != size_t(w) * 4)
+        png_error(png, "format de pixels inattendu");
     d->width = w;
     d->height = h;
-    d->channels = png_get_channels(png, info);
-    d->rowbytes = png_get_rowbytes(png, info);
-    if (d->channels < 1 || d->channels > 4 || png_get_bit_depth(png, info) != 8 ||
-        d->rowbytes < size_t(w) * size_t(d->channels))
-        png_error(png, "format de pixels inattendu");
-    d->pixels = static_cast<unsigned char*>(malloc(d->rowbytes * h));
-    d->rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * h));
-    if (!d->pixels || !d->rows) png_error(png, "m\xE9moire insuffisante");
-    for (png_uint_32 y = 0; y < h; ++y) d->rows[y] = d->pixels + d->rowbytes * y;
-    png_read_image(png, d->rows);
+    png_bytep* rows = d->allocate(d->target, w, h);
+    if (!rows) png_error(png, "m\xE9moire insuffisante");
+    png_read_image(png, rows);
     png_read_end(png, nullptr);
 
-    free(d->rows);
-    d->rows = nullptr;
     png_destroy_read_struct(&png, &info, nullptr);
     return 1;
+}
+
+// The decoder's target: the bitmap and its row pointers.
+struct PngTarget {
+    TBitmap bmp;
+    std::vector<png_bytep> rows;
+};
+
+png_bytep* allocateTarget(void* target, png_uint_32 w, png_uint_32 h) noexcept {
+    PngTarget* t = static_cast<PngTarget*>(target);
+    try {
+        t->bmp = TBitmap::Uninitialized(int(w), int(h));
+        t->rows.resize(h);
+    } catch (...) {
+        return nullptr;
+    }
+    for (png_uint_32 y = 0; y < h; ++y) t->rows[y] = reinterpret_cast<png_bytep>(t->bmp.ScanLine(int(y)));
+    return t->rows.data();
 }
 
 // ---------------------------------------------------------------- PNG write zone
@@ -317,32 +340,34 @@ TBitmap LoadPNG(const std::string& path) {
     PngDecode d;
     memset(&d, 0, sizeof d);
     d.fp = fp.get();
+    PngTarget target;
+    d.allocate = allocateTarget;
+    d.target = &target;
     if (!decodePng(&d)) throw EInvalidGraphic(invalidPngText(path, d.error));
-    std::unique_ptr<unsigned char, decltype(&free)> pixels(d.pixels, &free);
+    TBitmap& bmp = target.bmp;
 
-    // The gamma entry maps every 8-bit value through one table.
-    unsigned char map[256];
-    for (int v = 0; v < 256; ++v) {
-        if (d.hasGamma) {
-            const double g = d.gamma / 100000.0;
+    // A gamma entry maps every value through one table; the common 0.45455
+    // maps each value to itself, and then the pass is left out.
+    if (d.hasGamma) {
+        unsigned char map[256];
+        bool identity = true;
+        const double g = d.gamma / 100000.0;
+        for (int v = 0; v < 256; ++v) {
             const double m = std::nearbyint(255.0 * std::pow(v / 255.0, 1.0 / (2.2 * g)));
             map[v] = (unsigned char)(m < 0 ? 0 : m > 255 ? 255 : m);
-        } else {
-            map[v] = (unsigned char)v;
+            identity = identity && map[v] == v;
+        }
+        if (!identity) {
+            unsigned char* p = reinterpret_cast<unsigned char*>(bmp.ScanLine(0));
+            unsigned char* const e = p + size_t(bmp.Width()) * size_t(bmp.Height()) * 4;
+            for (; p != e; p += 4) {
+                p[0] = map[p[0]];
+                p[1] = map[p[1]];
+                p[2] = map[p[2]];
+            }
         }
     }
-
-    TBitmap bmp(int(d.width), int(d.height));
-    const int ch = d.channels;
-    for (png_uint_32 y = 0; y < d.height; ++y) {
-        const unsigned char* src = d.pixels + d.rowbytes * y;
-        TColor* dst = bmp.ScanLine(int(y));
-        for (png_uint_32 x = 0; x < d.width; ++x, src += ch) {
-            if (ch >= 3) dst[x] = RGBColor(map[src[0]], map[src[1]], map[src[2]]);
-            else dst[x] = RGBColor(map[src[0]], map[src[0]], map[src[0]]);
-        }
-    }
-    return bmp;
+    return std::move(target.bmp);
 }
 
 void SavePNG(const TBitmap& bmp, const std::string& path) {

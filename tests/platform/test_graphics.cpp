@@ -318,6 +318,8 @@ TEST(LoadPNG, ColourTypesAndBitDepthsToEightBitRGB) {
          {RGBColor(1, 2, 3), RGBColor(250, 240, 230)}},
         {"RGB 16-bit", TestPng(1, 1, PNG_COLOR_TYPE_RGB, 16, {0xAB, 0xCD, 0x01, 0x02, 0xFF, 0xFF}),
          {RGBColor(0xAB, 0x01, 0xFF)}},
+        {"RGBA 16-bit", TestPng(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0xF1, 0, 0xF2, 0xFF, 0x05, 0x80, 0x12, 0x34}),
+         {RGBColor(0xF1, 0xF2, 0x05)}},
         // 255 * (128 / 255) ^ (1 / 2.2) = 186.4
         {"gamma 1.0", TestPng(3, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 128, 255}).withGamma(100000),
          {clBlack, RGBColor(186, 186, 186), clWhite}},
@@ -332,9 +334,11 @@ TEST(LoadPNG, ColourTypesAndBitDepthsToEightBitRGB) {
         const TBitmap b = LoadPNG(path);
         ASSERT_EQ(b.Width(), k.png.width) << k.name;
         ASSERT_EQ(b.Height(), k.png.height) << k.name;
+        // The stored words, not the pixel query: no alpha or filler byte may
+        // stand in the top byte of a pixel.
         std::vector<TColor> got;
         for (int y = 0; y < b.Height(); ++y)
-            for (int x = 0; x < b.Width(); ++x) got.push_back(b.Pixel(x, y));
+            for (int x = 0; x < b.Width(); ++x) got.push_back(b.ScanLine(y)[x]);
         EXPECT_EQ(got, k.want) << k.name;
     }
 }
