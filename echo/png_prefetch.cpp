@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -15,6 +16,28 @@ unsigned workerCount() {
     return std::clamp(hw > 1 ? hw - 1 : 1u, 1u, 4u);
 }
 
+// The decoded size an image's header announces (0 when the file has no
+// readable PNG header: then the decode fails at once, or the file is small).
+size_t announcedBytes(const std::string& path) {
+    unsigned char h[24];
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return 0;
+    const size_t got = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    if (got != sizeof h || h[1] != 'P' || h[2] != 'N' || h[3] != 'G' || h[12] != 'I' || h[13] != 'H' ||
+        h[14] != 'D' || h[15] != 'R')
+        return 0;
+    auto be32 = [&](int at) {
+        return (uint64_t(h[at]) << 24) | (uint64_t(h[at + 1]) << 16) | (uint64_t(h[at + 2]) << 8) | h[at + 3];
+    };
+    const uint64_t bytes = be32(16) * be32(20) * sizeof(TColor);
+    return bytes > SIZE_MAX ? SIZE_MAX : size_t(bytes);
+}
+
+// What the images decoded ahead may hold at most; an image larger than what
+// is left is decoded by the walk itself when its turn comes.
+constexpr size_t kAheadBudget = size_t(64) << 20;
+
 }  // namespace
 
 struct PngPrefetcher::Impl {
@@ -23,6 +46,7 @@ struct PngPrefetcher::Impl {
         State state = State::Waiting;
         TBitmap bmp;
         std::exception_ptr error;
+        size_t bytes = 0;  // held against the budget while Decoding or Ready
     };
 
     std::vector<std::string> paths;
@@ -34,6 +58,7 @@ struct PngPrefetcher::Impl {
     std::condition_variable done;  // a slot became Ready
     size_t next_claim = 0;         // first slot no worker has looked at
     size_t cursor = 0;             // first slot the walk has not reached
+    size_t held = 0;               // bytes of the slots Decoding or Ready
     bool stop = false;
     std::vector<std::thread> workers;
 
@@ -47,6 +72,18 @@ struct PngPrefetcher::Impl {
             const size_t i = next_claim++;
             if (slots[i].state != State::Waiting) continue;  // given up or taken meanwhile
             slots[i].state = State::Decoding;
+            lk.unlock();
+            const size_t bytes = announcedBytes(paths[i]);
+            lk.lock();
+            if (slots[i].state != State::Decoding) continue;
+            if (held + bytes > kAheadBudget) {
+                // Too large to hold ahead: the walk decodes it in its turn.
+                slots[i].state = State::Waiting;
+                done.notify_all();
+                continue;
+            }
+            held += bytes;
+            slots[i].bytes = bytes;
             lk.unlock();
             TBitmap bmp;
             std::exception_ptr error;
@@ -74,6 +111,8 @@ struct PngPrefetcher::Impl {
     // discarded by its worker.
     TBitmap giveUp(size_t i) {
         Slot& s = slots[i];
+        held -= s.bytes;
+        s.bytes = 0;
         TBitmap old = std::move(s.bmp);
         s.bmp = TBitmap();
         s.error = nullptr;
@@ -117,14 +156,15 @@ TBitmap PngPrefetcher::Take(const std::string& path) {
     d.work.notify_all();
 
     Impl::Slot& s = d.slots[i];
+    d.done.wait(lk, [&s] { return s.state != Impl::State::Decoding; });
     if (s.state == Impl::State::Waiting) {
-        // No worker has it yet: decoding it here is quicker than waiting.
+        // No worker has it (or it is too large to hold ahead): decoding it
+        // here is quicker than waiting.
         s.state = Impl::State::Gone;
         lk.unlock();
         dropped.clear();
         return LoadPNG(path);
     }
-    d.done.wait(lk, [&s] { return s.state == Impl::State::Ready; });
     std::exception_ptr error = s.error;
     TBitmap bmp = d.giveUp(i);
     lk.unlock();

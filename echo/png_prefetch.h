@@ -10,7 +10,9 @@
 
 // A few worker threads decode the next images of the list while the window
 // thread handles the current one; only a small window of images ahead of the
-// last one taken is decoded, so memory stays bounded. The results are those
+// last one taken is decoded, and no more than a fixed number of bytes is held
+// ahead (an image larger than that is decoded by the walk itself in its
+// turn), so memory stays bounded. The results are those
 // of LoadPNG on the taking thread; a file that fails to decode raises its
 // error when its turn comes.
 class PngPrefetcher {

@@ -49,6 +49,10 @@ TEST(PngPrefetcher, GivesWhatTheReaderGivesInWalkOrder) {
     // A truncated image and a missing one in the middle of the walk.
     std::filesystem::resize_file(paths[7], 60);
     paths[11] = f.file("gone.png");
+    // Larger than what may be held ahead: decoded in its turn all the same.
+    TBitmap big(4200, 4000, clBlack);
+    big.SetPixel(4199, 3999, clYellow);
+    ASSERT_TRUE(WritePng(paths[15], big));
 
     PngPrefetcher pre(paths);
     for (size_t i = 0; i < paths.size(); ++i) {
