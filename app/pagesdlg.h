@@ -286,6 +286,15 @@ public:
     void HROFFT1Click(TObject* sender);        // echo/hrofft_live.cpp
     void Timer_live_hrofftTimer(TObject* sender);
     void Button1Click(TObject* sender);        // echo/mark_count.cpp
+    // echo/hrofft_live.cpp: the hidden buttons of the monthly files and the
+    // month change, the menu item and the live timer wired.
+    TButton* veskbt_hrofft = nullptr;
+    TButton* changment_mois = nullptr;
+    void build_hrofft_live();
+    // Processing of a new image found by the live step (path: its name on disk).
+    void process_new_image(const std::string& path);
+    // The last image the live step could not read, whose error was shown.
+    std::string hrofft_unreadable_image;
 
     // ------------------------------------------------------------ live sources (sources/)
     void changment_moisClick(TObject* sender);  // sources/month_change.cpp

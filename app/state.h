@@ -75,9 +75,9 @@ struct StationState {
     double target_mjd = 0;
     int32_t live_minute = 0;
     std::string expected_image, last_image;
-    std::string image_name;  // the image picked for the catch-up; the mark count starts from it
-    // Images a catch-up skipped because they did not decode, named in its
-    // closing box (the mark count adds its own).
+    std::string image_name;  // the image the mark count starts from
+    // Images the mark count skipped because they did not decode (file names),
+    // for the catch-up's closing box.
     std::vector<std::string> skipped_images;
     uint8_t new_image = 0;
     std::string yy_str, hour_str, minute_str;

@@ -60,6 +60,6 @@ void TPagesDlg::build_hrofft_page() {
     pb1 = make<TProgressBar>(p, "pb1");
     pb1->SetBounds(80, 436, 630, 16);
     pb1->Max = 31;
-}
 
-void TPagesDlg::HROFFT_tabShow(TObject*) {}
+    build_hrofft_live();
+}

@@ -48,7 +48,7 @@ void ManualLoop::TimerDestroyed(TTimer* t) { timers_.erase(t); }
 
 void ManualLoop::Post(std::function<void()> fn) { posted_.push_back(std::move(fn)); }
 
-bool ManualLoop::runOneDue(long long limit) {
+bool ManualLoop::runOneDue(long long limit, std::set<TTimer*>* skip) {
     if (!posted_.empty()) {
         auto fn = std::move(posted_.front());
         posted_.pop_front();
@@ -58,7 +58,7 @@ bool ManualLoop::runOneDue(long long limit) {
     TTimer* best = nullptr;
     Entry be{0, 0, 0};
     for (auto& [t, e] : timers_)
-        if (e.due <= limit && (!best || e.due < be.due || (e.due == be.due && e.order < be.order))) {
+        if (e.due <= limit && !firing_.count(e.gen) && !(skip && skip->count(t)) && (!best || e.due < be.due || (e.due == be.due && e.order < be.order))) {
             best = t;
             be = e;
         }
@@ -71,6 +71,15 @@ bool ManualLoop::runOneDue(long long limit) {
     if (next <= now_ms_) next = now_ms_ + interval;
     long long gen = ++gen_;
     timers_[best] = Entry{next, be.order, gen};
+    if (skip) skip->insert(best);
+    // As on the desktop, a timer does not fire again inside its own handler
+    // (through a message pump) unless the handler set it anew.
+    firing_.insert(gen);
+    struct Done {
+        std::set<long long>& f;
+        long long g;
+        ~Done() { f.erase(g); }
+    } done{firing_, gen};
     best->Fire();
     // A handler that ran past its next tick gets that tick at once.
     auto it = timers_.find(best);
@@ -79,9 +88,12 @@ bool ManualLoop::runOneDue(long long limit) {
 }
 
 void ManualLoop::ProcessMessages() {
-    // Only what is due now; the clock does not move.
+    // Only what is due now; the clock does not move. Each timer fires at most
+    // once per pump, as on the desktop, so a handler that outlasts its
+    // interval cannot hold a pump for ever.
+    std::set<TTimer*> fired;
     size_t guard = 0;
-    while (runOneDue(now_ms_) && ++guard < 100000) {
+    while (runOneDue(now_ms_, &fired) && ++guard < 100000) {
     }
 }
 

@@ -59,12 +59,14 @@ private:
         long long order;  // ties go to the timer enabled first
         long long gen;
     };
-    bool runOneDue(long long limit);
+    // skip: timers not to fire (those a pump has fired already).
+    bool runOneDue(long long limit, std::set<TTimer*>* skip = nullptr);
     TDateTime base_;
     long long now_ms_ = 0;
     long long seq_ = 0;
     long long gen_ = 0;
     std::map<TTimer*, Entry> timers_;
+    std::set<long long> firing_;  // generations of the timers whose handler runs
     std::deque<std::function<void()>> posted_;
 };
 

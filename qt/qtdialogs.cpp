@@ -20,6 +20,14 @@ QStringList casePatterns(const QString& patterns) {
 
 }  // namespace
 
+QString QtMessageText(const std::string& text) {
+    // The texts break their lines with CR (or CR LF), as the platform's boxes show them.
+    QString t = q(text);
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    return t;
+}
+
 QStringList QtNameFilters(const std::string& filter) {
     const QStringList parts = q(filter).split('|');
     QStringList out;
@@ -38,7 +46,7 @@ int QtDialogs::MessageBox(const std::string& text, const std::string& caption, T
     case mtConfirmation: icon = QMessageBox::Question; break;
     case mtCustom: break;
     }
-    QMessageBox box(icon, q(caption), q(text), QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(icon, q(caption), QtMessageText(text), QMessageBox::NoButton, QApplication::activeWindow());
     const TMsgDlgButtons list = buttons.empty() ? TMsgDlgButtons{mbOK} : buttons;
     std::vector<std::pair<QAbstractButton*, int>> answers;
     QAbstractButton* escape = nullptr;

@@ -16,3 +16,6 @@ public:
 // "Desc|*.A;*.B|Desc2|*.x" as Qt name filters, each pattern in its written,
 // lower and upper case (files on Linux rarely match the Windows case).
 QStringList QtNameFilters(const std::string& filter);
+
+// A message text for Qt: its CR and CR LF line breaks as line breaks.
+QString QtMessageText(const std::string& text);

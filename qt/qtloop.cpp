@@ -9,7 +9,9 @@ QtLoop::QtLoop() = default;
 QtLoop::~QtLoop() = default;
 
 TDateTime QtLoop::Now() {
-    const QDateTime now = QDateTime::currentDateTime();
+    // The station's clock is UT: no hour of slots is skipped or repeated at a
+    // daylight-saving change.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     const QDate d = now.date();
     const QTime t = now.time();
     return EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(t.hour(), t.minute(), t.second(), t.msec());

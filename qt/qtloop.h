@@ -1,5 +1,5 @@
 // The program's event loop: Qt's, with one QTimer per model timer and the
-// real local clock.
+// clock in UT.
 #pragma once
 
 #include <map>

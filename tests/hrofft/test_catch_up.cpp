@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/hrofft/hrofft_support.h"
+
+namespace {
+
+bool hasMessage(const ScriptedDialogs& d, const std::string& part) {
+    for (const auto& m : d.messages)
+        if (m.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(CatchUp, CountsTheMonthsImagesAndStartsLiveMode) {
+    HrofftStation st;  // 15 December 2026, 10:00 UT
+    TPagesDlg& d = st.d;
+    StationState& S = st.S;
+    const std::string first = st.image("2612010000", 2);
+    st.image("2612020010", 4, ".PNG");  // upper-case extension: found under its own name
+    st.image("2612150920", 3);
+    st.image("2612160000", 5);  // after today: not walked
+    st.image("2612010010QP", 9);  // an old QP copy is not a slot
+    st.h.Write("hrofft/img/notes.txt", "x");
+    st.h.dialogs.answers = {mrYes, mrCancel};  // QP copies: Yes; HROFFT start: Cancel
+    st.h.dialogs.files = {first};
+    d.HROFFT1->UserClick();
+
+    ASSERT_EQ(st.h.dialogs.Texts(), (std::vector<std::string>{"Do you want create file Huegrid Processing ?",
+                                                               "Do you want run embedded HROFFT  ?"}));
+    EXPECT_EQ(st.h.dialogs.messages[1].buttons, (TMsgDlgButtons{mbOK, mbCancel}));
+    ASSERT_EQ(st.h.dialogs.openRequests.size(), 1u);
+    EXPECT_EQ(st.h.dialogs.openRequests[0].InitialDir, st.h.Path("hrofft"));
+    EXPECT_EQ(st.h.dialogs.openRequests[0].FileName, "*2612*.PNG");
+    EXPECT_TRUE(st.shell.started.empty());
+
+    EXPECT_EQ(S.client_appli, "HROFFT");
+    EXPECT_EQ(S.observing_method, "HROFFT Huegrid processing");
+    EXPECT_EQ(S.image_prefix, st.h.Path("hrofft/img/ab"));
+    EXPECT_EQ(st.dayFile("dec012026"), DayFileText({{0, Counted(2)}}));
+    EXPECT_EQ(st.dayFile("dec022026"), DayFileText({{1, Counted(4)}}));
+    EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{56, Counted(3)}}));
+    EXPECT_FALSE(st.h.Exists("data/NAME_dec162026.dat"));
+    EXPECT_TRUE(st.h.Exists("hrofft/img/ab2612150920QP.png"));
+    EXPECT_TRUE(st.h.Exists("hrofft/img/ab2612020010QP.png"));
+
+    EXPECT_EQ(RowOf(st.vesk("vesk.TXT"), 1).substr(0, 9), " 01|  2 |");
+    EXPECT_EQ(RowOf(st.vesk("vesk.TXT"), 3).substr(0, 9), " 03|??? |");
+    EXPECT_TRUE(st.h.Exists("vesk/NAME_122026vesk_len_30db.TXT"));
+    EXPECT_EQ(S.month_table[1][0], 2);
+    EXPECT_EQ(S.month_table[15][9], 3);
+    EXPECT_EQ(S.month_table[15][10], -1);
+    EXPECT_EQ(d.veskname->Caption(), "NAME_122026vesk.TXT");
+    EXPECT_EQ(d.Page_control->ActivePage(), d.huegrid);
+    EXPECT_EQ(d.pb1->Position(), 15);
+    EXPECT_EQ(d.processbar->Position(), 0);
+    EXPECT_EQ(d.ComboBox1->Text(), "12");
+    EXPECT_EQ(d.ComboBox4->Text(), "2026");
+    EXPECT_TRUE(d.Live1->Checked());
+    EXPECT_TRUE(d.Timer_live_hrofft.Enabled());
+    EXPECT_EQ(S.busy, 0);
+    EXPECT_EQ(S.last_month, 12);
+}
+
+TEST(CatchUp, WithTheBulletinOnlyTodayIsWalked) {
+    HrofftStation st;
+    StationState& S = st.S;
+    st.h.Write("vesk/NAME_122026vesk.TXT", "old\r\n");
+    st.h.Write("data/NAME_dec032026.dat", DayFileText({{6, Counted(8)}}));
+    const std::string first = st.image("2612010000", 2);
+    st.image("2612150000", 1);
+    st.catchUp(first, /*bulletinNote=*/true);
+
+    ASSERT_FALSE(st.h.dialogs.messages.empty());
+    EXPECT_EQ(st.h.dialogs.messages[0].text, "NAME_122026vesk.TXT  VESK exist !\r\rOnly last day processing");
+    EXPECT_EQ(st.h.dialogs.messages[0].buttons, (TMsgDlgButtons{mbOK}));
+    EXPECT_FALSE(st.h.Exists("data/NAME_dec012026.dat"));
+    EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{0, Counted(1)}}));
+    EXPECT_EQ(S.month_table[3][1], 8);  // every day file of the month is still taken
+    EXPECT_EQ(S.month_table[15][0], 1);
+    EXPECT_EQ(S.month_table[1][0], -1);
+}
+
+TEST(CatchUp, CancelWithoutAFolderStillStartsLiveMode) {
+    HrofftStation st;
+    StationState& S = st.S;
+    std::filesystem::remove_all(st.h.Path("hrofft"));
+    st.h.Write("data/NAME_dec142026.dat", DayFileText({{0, Counted(6)}}));
+    st.catchUp("");
+    EXPECT_EQ(S.image_prefix, "");
+    EXPECT_EQ(S.month_table[14][0], 6);
+    EXPECT_TRUE(st.h.Exists("vesk/NAME_122026vesk_10db.TXT"));
+    EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
+    EXPECT_EQ(st.h.dialogs.messages.size(), 2u);  // the QP and HROFFT questions, no error
+}
+
+TEST(CatchUp, UnreadableImagesAreSkippedAndNamedOnce) {
+    HrofftStation st;
+    StationState& S = st.S;
+    std::filesystem::remove(st.h.Path("process.png"));  // cosmetic: the picture goes black
+    st.h.Write("data/NAME_dec152026.dat", DayFileText({{3, Counted(7)}}));
+    const std::string first = st.image("2612150000", 1);
+    const std::string cut = st.image("2612150030", 2);
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) / 2);
+    st.h.Write("hrofft/img/ab2612150040.png", "not a png");
+    st.image("2612150050", 3);
+    st.catchUp(first);
+
+    ASSERT_EQ(st.h.dialogs.messages.size(), 3u);
+    const std::string& box = st.h.dialogs.messages[2].text;
+    EXPECT_EQ(box, "2 HROFFT image(s) could not be read and were skipped:\r\nab2612150030.png\r\nab2612150040.png");
+    EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{0, Counted(1)}, {3, Counted(7)}, {5, Counted(3)}}));
+    EXPECT_EQ(S.month_table[15][0], 11);
+    EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
+}
+
+TEST(CatchUp, RefusesANameThatIsNoImageSlot) {
+    for (const char* name : {"ab2612151234.png", "ab2612150000QP.png", "ab2613150000.png", "ab2612322400.png", "x.png"}) {
+        HrofftStation st;
+        st.h.Write(std::string("hrofft/img/") + name, "");
+        st.catchUp(st.h.Path(std::string("hrofft/img/") + name));
+        ASSERT_EQ(st.h.dialogs.messages.size(), 3u) << name;
+        EXPECT_NE(st.h.dialogs.messages[2].text.find(name), std::string::npos) << name;
+        EXPECT_EQ(st.S.image_prefix, "") << name;
+        EXPECT_TRUE(std::filesystem::is_empty(st.h.Path("data"))) << name;
+        EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled()) << name;
+    }
+}
+
+TEST(CatchUp, AnotherMonthIsWalkedWholeAndNamed) {
+    HrofftStation st;  // clock: 15 December 2026
+    StationState& S = st.S;
+    const std::string first = st.image("2611010000", 1);
+    st.image("2611302350", 2);
+    st.catchUp(first);
+    EXPECT_EQ(st.dayFile("nov302026"), DayFileText({{143, Counted(2)}}));
+    EXPECT_EQ(S.month_table[30][23], 2);
+    EXPECT_EQ(st.d.ComboBox1->Text(), "11");
+    EXPECT_EQ(st.d.ComboBox3->Text(), "11");
+    EXPECT_EQ(st.d.veskname->Caption(), "NAME_112026vesk.TXT");
+    EXPECT_TRUE(st.h.Exists("vesk/NAME_112026vesk_10db.TXT"));
+}
+
+TEST(CatchUp, OriginalCountHandsTheMonthToTheMarkCount) {
+    HrofftStation st;
+    st.d.CheckBoxhrofftoriginal->SetChecked(true);
+    st.h.Write("PROCESS.INI", CrLf({"[HROFFT Original Count]", "Y", "[Echo heigt]", "12", "[Threshold]", "28"}));
+    const std::string first = st.image("2612010000", 1);
+    st.image("2612150000", 1);
+    st.h.dialogs.answers = {mrCancel};  // only the HROFFT question
+    st.h.dialogs.files = {first};
+    st.d.HROFFT1Click(&st.d);
+    EXPECT_EQ(st.h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(st.S.observing_method, "HROFFT");
+    // The walk ends after the mark count: the images hold no marks, and no
+    // column scan rewrote their lines with its count.
+    EXPECT_EQ(st.dayFile("dec012026"), DayFileText({{0, "0\t0\t0\t0\t0\t0"}}));
+    EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{0, "0\t0\t0\t0\t0\t0"}}));
+    EXPECT_EQ(st.S.image_name, first);
+}
+
+TEST(CatchUp, AFailedStartOfHrofftIsReported) {
+    HrofftStation st;
+    st.shell.result = SE_ERR_FNF;
+    st.h.dialogs.answers = {mrNo, mrOk};
+    st.d.HROFFT1Click(&st.d);
+    ASSERT_EQ(st.shell.started, (std::vector<std::string>{st.h.Path("hrofft/HROFFT100f.exe")}));
+    ASSERT_EQ(st.h.dialogs.messages.size(), 3u);
+    EXPECT_EQ(st.h.dialogs.messages[2].text, "HROFFT could not be started:\r" + st.h.Path("hrofft/HROFFT100f.exe"));
+    EXPECT_EQ(st.h.dialogs.messages[2].type, mtInformation);
+}
+
+TEST(CatchUp, AFailedMonthlyFileStillStartsLiveMode) {
+    HrofftStation st;
+    std::filesystem::create_directories(st.h.Path("vesk/NAME_122026vesk.TXT/x"));
+    st.h.dialogs.answers = {mrNo, mrCancel};
+    st.d.HROFFT1->UserClick();
+    ASSERT_EQ(st.h.dialogs.messages.size(), 3u);
+    EXPECT_EQ(st.h.dialogs.messages[2].type, mtError);
+    EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
+    EXPECT_EQ(st.S.busy, 0);
+
+    // The HROFFT page then unlocks the upload controls: a source is loaded.
+    st.d.ftp_start->SetEnabled(false);
+    st.d.Page_control->SetActivePage(st.d.HROFFT_tab);
+    EXPECT_FALSE(st.d.ftp_no_live->Visible());
+    EXPECT_TRUE(st.d.ftp_start->Enabled());
+    EXPECT_TRUE(st.d.save_jpg_ftp->Enabled());
+    EXPECT_TRUE(st.d.jpgeveryday->Enabled());
+}
