@@ -1,29 +1,32 @@
 // A month of HROFFT images (4464: 629 x 400 palette and 640 x 480 RGB, made
-// here in a temporary folder) walked the way the catch-up walks them, against
-// libpng decoding the same files alone. Each figure is one pass over the whole
-// month in wall-clock time; the last benchmark prints the ratios.
+// here in a temporary folder) caught up on, against libpng decoding the same
+// files alone. Each figure is one pass over the whole month in wall-clock
+// time; the last benchmark prints the ratios.
 //
-// The walks: "analyse" is the echo scan's walk (decoded ahead by the
-// prefetcher, shown in Image1, scanned, day file rewritten), "serial" the same
-// with every decode on the window thread, "mark count" the original-count
-// walk (Button1Click over the month).
+// "catch-up" is "Live" > "HROFFT" on the month (HROFFT1Click: the echo scan
+// of every image, the day files, the monthly files), "catch-up marks" the
+// same in the original-count mode (the mark count walks the month), "serial
+// walk" the catch-up's per-image work with every decode on the window thread
+// (the single-thread floor), "LoadPNG alone" the program's own reader.
 #include <benchmark/benchmark.h>
 
 #include <png.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
 
 #include "echo/png_prefetch.h"
+#include "tests/hrofft/hrofft_support.h"
 #include "tests/marks/png_files.h"
-#include "tests/support/harness.h"
 
 namespace {
 
 struct Month {
-    std::unique_ptr<Harness> h;
+    std::unique_ptr<HrofftStation> st;
     std::string prefix;               // folder and name prefix of the images
     std::vector<std::string> images;  // in walk order
 };
@@ -55,12 +58,12 @@ TBitmap spectrogram(int w, int h, uint32_t seed, bool palette) {
 
 Month& month() {
     static Month m;
-    if (m.h) return m;
+    if (m.st) return m;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    m.h = std::make_unique<Harness>();
-    TPagesDlg& d = m.h->Start();
-    m.h->state.observer_name = "Bench";
-    m.prefix = m.h->Path("hrofft/ab2612");
+    // December 2026 seen from January 2027: another month than the clock's is
+    // walked whole.
+    m.st = std::make_unique<HrofftStation>(EncodeDate(2027, 1, 15) + EncodeTime(10, 0, 0, 0));
+    m.prefix = m.st->h.Path("hrofft/img/ab2612");
     for (int day = 1; day <= 31; ++day)
         for (int hour = 0; hour < 24; ++hour)
             for (int minute = 0; minute <= 50; minute += 10)
@@ -78,7 +81,6 @@ Month& month() {
         });
     for (std::thread& t : makers) t.join();
     if (failed) std::fprintf(stderr, "could not write the month's images\n");
-    (void)d;
     return m;
 }
 
@@ -109,86 +111,111 @@ bool decodeAlone(const std::string& path, std::vector<unsigned char>& buf, std::
     return true;
 }
 
-double g_decode = 0, g_analyse = 0, g_serial = 0, g_marks = 0;
+double g_decode = 0, g_loadpng = 0, g_catchup = 0, g_marks = 0, g_serial = 0;
 
 double seconds(const std::chrono::steady_clock::time_point& t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_LibpngDecodeAlone(benchmark::State& state) {
+template <class Pass>
+void timed(benchmark::State& state, double& out, Pass&& pass) {
     Month& m = month();
-    std::vector<unsigned char> buf;
-    std::vector<png_bytep> rows;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        pass(m);
+        out = seconds(t0);
+    }
+    state.counters["ms_per_image"] = 1000 * out / double(m.images.size());
+}
+
+void BM_LibpngDecodeAlone(benchmark::State& state) {
+    std::vector<unsigned char> buf;
+    std::vector<png_bytep> rows;
+    timed(state, g_decode, [&](Month& m) {
         for (const std::string& p : m.images)
             if (!decodeAlone(p, buf, rows)) state.SkipWithError("decode failed");
-        g_decode = seconds(t0);
-    }
-    state.counters["ms_per_image"] = 1000 * g_decode / double(m.images.size());
+    });
 }
 BENCHMARK(BM_LibpngDecodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void analyseWalk(Month& m, bool ahead) {
-    TPagesDlg& d = *m.h->dlg;
-    m.h->state.year_str = "2026";
-    std::unique_ptr<PngPrefetcher> pre;
-    if (ahead) pre = std::make_unique<PngPrefetcher>(m.images);
-    for (const std::string& p : m.images) {
-        d.Image1->Assign(ahead ? pre->Take(p) : LoadPNG(p));
-        d.Image1->Repaint();
-        d.Edit_f->SetText(p);
-        d.analyse();
+void BM_LoadPNGAlone(benchmark::State& state) {
+    timed(state, g_loadpng, [&](Month& m) {
+        for (const std::string& p : m.images) benchmark::DoNotOptimize(LoadPNG(p).Width());
+    });
+}
+BENCHMARK(BM_LoadPNGAlone)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void catchUp(Month& m, bool marks) {
+    HrofftStation& st = *m.st;
+    std::filesystem::remove(st.h.Path("vesk/" + st.S.observer_name + "_122026vesk.TXT"));
+    st.h.Write("PROCESS.INI", CrLf({"[HROFFT Original Count]", marks ? "Y" : "N", "[Echo heigt]", "12",
+                                    "[Threshold]", "28"}));
+    st.d.CheckBoxhrofftoriginal->SetChecked(marks);
+    st.h.dialogs.messages.clear();
+    if (marks) {
+        // The original-count mode asks only whether to start HROFFT.
+        st.h.dialogs.answers = {mrCancel};
+        st.h.dialogs.files = {m.images.front()};
+        st.d.HROFFT1Click(st.d.HROFFT1);
+    } else {
+        st.catchUp(m.images.front());
     }
+    st.d.Timer_live_hrofft.SetEnabled(false);
 }
 
-void BM_CatchUpAnalyseWalk(benchmark::State& state) {
-    Month& m = month();
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        analyseWalk(m, true);
-        g_analyse = seconds(t0);
-    }
-    state.counters["ms_per_image"] = 1000 * g_analyse / double(m.images.size());
+// The last day's file holds the month's last slot: the pass went through.
+bool wholeMonth(Month& m, const std::string& last_line) {
+    const std::string f = m.st->dayFile("dec312026");
+    return f.find(last_line) != std::string::npos;
 }
-BENCHMARK(BM_CatchUpAnalyseWalk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CatchUpAnalyseWalkSerial(benchmark::State& state) {
-    Month& m = month();
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        analyseWalk(m, false);
-        g_serial = seconds(t0);
-    }
-    state.counters["ms_per_image"] = 1000 * g_serial / double(m.images.size());
+void BM_CatchUp(benchmark::State& state) {
+    timed(state, g_catchup, [&](Month& m) {
+        catchUp(m, false);
+        if (!wholeMonth(m, "23:50\t")) state.SkipWithError("the catch-up did not reach the month's end");
+    });
 }
-BENCHMARK(BM_CatchUpAnalyseWalkSerial)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CatchUp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CatchUpMarkCount(benchmark::State& state) {
-    Month& m = month();
-    for (auto _ : state) {
-        m.h->state.image_name = m.prefix + "150420.png";
-        const auto t0 = std::chrono::steady_clock::now();
-        m.h->dlg->Button1Click(nullptr);
-        g_marks = seconds(t0);
-    }
-    state.counters["ms_per_image"] = 1000 * g_marks / double(m.images.size());
+void BM_CatchUpMarks(benchmark::State& state) {
+    timed(state, g_marks, [&](Month& m) {
+        std::filesystem::remove(m.st->h.Path("data/" + m.st->S.observer_name + "_dec312026.dat"));
+        catchUp(m, true);
+        if (!wholeMonth(m, "23:50\t")) state.SkipWithError("the mark count did not reach the month's end");
+    });
 }
-BENCHMARK(BM_CatchUpMarkCount)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CatchUpMarks)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The catch-up's per-image work on one thread: decode, show, scan, day file.
+void BM_SerialWalk(benchmark::State& state) {
+    timed(state, g_serial, [](Month& m) {
+        TPagesDlg& d = m.st->d;
+        m.st->S.year_str = "2026";
+        for (const std::string& p : m.images) {
+            d.Image1->Assign(LoadPNG(p));
+            d.Image1->Repaint();
+            d.Edit_f->SetText(p);
+            d.analyse();
+        }
+    });
+}
+BENCHMARK(BM_SerialWalk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Ratios(benchmark::State& state) {
     for (auto _ : state) {
     }
     if (g_decode > 0) {
-        state.counters["analyse_walk/decode"] = g_analyse / g_decode;
+        state.counters["loadpng/decode"] = g_loadpng / g_decode;
+        state.counters["catch_up/decode"] = g_catchup / g_decode;
+        state.counters["catch_up_marks/decode"] = g_marks / g_decode;
         state.counters["serial_walk/decode"] = g_serial / g_decode;
-        state.counters["mark_count/decode"] = g_marks / g_decode;
         std::fprintf(stderr,
-                     "catch-up / libpng decode alone, %zu images: analyse walk %.3f, serial analyse walk %.3f, "
-                     "mark count %.3f (decode alone %.1f s)\n",
-                     month().images.size(), g_analyse / g_decode, g_serial / g_decode, g_marks / g_decode, g_decode);
+                     "%zu images, libpng decode alone %.1f s: LoadPNG alone %.3f, catch-up %.3f, "
+                     "catch-up in the original-count mode %.3f, serial walk %.3f (times the decode alone)\n",
+                     month().images.size(), g_decode, g_loadpng / g_decode, g_catchup / g_decode,
+                     g_marks / g_decode, g_serial / g_decode);
     }
-    month().h.reset();  // the temporary folder goes with it
+    month().st.reset();  // the temporary folder goes with it
 }
 BENCHMARK(BM_Ratios)->Iterations(1);
 

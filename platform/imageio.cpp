@@ -59,6 +59,7 @@ struct PngDecode {
     png_uint_32 width, height;
     int hasGamma;
     png_fixed_point gamma;
+    int mapped;  // the pixels still need the gamma mapping
     // Called once the size is known: makes the bitmap and returns one pointer
     // per row into its memory, or null when it cannot.
     png_bytep* (*allocate)(void* target, png_uint_32 width, png_uint_32 height);
@@ -77,6 +78,58 @@ void pngWarning(png_structp, png_const_charp) {}
 void pngRead(png_structp png, png_bytep out, size_t n) {
     PngDecode* d = static_cast<PngDecode*>(png_get_io_ptr(png));
     if (fread(out, 1, n, d->fp) != n) png_error(png, "fichier tronqu\xE9");
+}
+
+// Decodes after the 8 signature bytes, already read and checked. Returns 1 on
+// success; on failure d->error holds libpng's reason and the zone itself holds
+// nothing allocated (the target keeps whatever allocate made).
+// The gamma entry's mapping of the 8-bit values; returns 0 when it maps every
+// value to itself (no entry, or the common 0.45455).
+int gammaMap(const PngDecode* d, unsigned char map[256]) {
+    int identity = 1;
+    for (int v = 0; v < 256; ++v) {
+        map[v] = (unsigned char)v;
+        if (!d->hasGamma) continue;
+        const double g = d->gamma / 100000.0;
+        const double m = nearbyint(255.0 * pow(v / 255.0, 1.0 / (2.2 * g)));
+        map[v] = (unsigned char)(m < 0 ? 0 : m > 255 ? 255 : m);
+        if (map[v] != v) identity = 0;
+    }
+    return !identity;
+}
+
+// Rows of the two kinds HROFFT writes are read by libpng into the tail of the
+// bitmap row and widened in place, front to back, to R, G, B, 0 (each pixel
+// is read before its wider form overwrites it, and never overtakes what is
+// still to be read); the gamma mapping goes into the same pass.
+void widenPaletteRow(unsigned char* row, png_uint_32 w, const uint32_t table[256]) {
+    const unsigned char* idx = row + size_t(w) * 3;
+    uint32_t* out = reinterpret_cast<uint32_t*>(row);
+    for (png_uint_32 x = 0; x < w; ++x) {
+        const unsigned char v = idx[x];
+        out[x] = table[v];
+    }
+}
+
+void widenRgbRow(unsigned char* row, png_uint_32 w, const unsigned char* map, int mapped) {
+    const unsigned char* src = row + w;
+    uint32_t* out = reinterpret_cast<uint32_t*>(row);
+    if (mapped) {
+        for (png_uint_32 x = 0; x < w; ++x, src += 3) {
+            const uint32_t r = map[src[0]], g = map[src[1]], b = map[src[2]];
+            out[x] = r | (g << 8) | (b << 16);
+        }
+    } else if (w > 0) {
+        // Four bytes at a time, the fourth (the next pixel's red) masked off;
+        // the last pixel would read past the row and is taken byte by byte.
+        png_uint_32 x = 0;
+        for (; x + 1 < w; ++x, src += 3) {
+            uint32_t v;
+            memcpy(&v, src, 4);
+            out[x] = v & 0xFFFFFFu;
+        }
+        out[x] = uint32_t(src[0]) | (uint32_t(src[1]) << 8) | (uint32_t(src[2]) << 16);
+    }
 }
 
 // Decodes after the 8 signature bytes, already read and checked. Returns 1 on
@@ -104,36 +157,73 @@ int decodePng(PngDecode* d) {
     png_read_info(png, info);
 
     png_uint_32 w = 0, h = 0;
-    int depth = 0, ctype = 0;
-    png_get_IHDR(png, info, &w, &h, &depth, &ctype, nullptr, nullptr, nullptr);
+    int depth = 0, ctype = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &ctype, &interlace, nullptr, nullptr);
     if ((unsigned long long)w * h > kMaxPixels) png_error(png, "image trop grande");
     png_fixed_point g = 0;
     if (png_get_gAMA_fixed(png, info, &g) && g > 0) {
         d->hasGamma = 1;
         d->gamma = g;
     }
-    // Every colour type to 8-bit R, G, B plus filler: a 16-bit sample by its
-    // high byte, grey copied to all three, alpha (also a palette's tRNS)
-    // dropped; a grey image's tRNS is not turned into alpha at all.
-    if (ctype == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if ((ctype & PNG_COLOR_MASK_COLOR) == 0) {
-        if (depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-        png_set_gray_to_rgb(png);
-    }
-    if ((ctype & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS)) png_set_strip_alpha(png);
-    png_set_strip_16(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
+    unsigned char map[256];
+    d->mapped = gammaMap(d, map);
 
-    if (png_get_channels(png, info) != 4 || png_get_bit_depth(png, info) != 8 ||
-        png_get_rowbytes(png, info) != size_t(w) * 4)
+    // Palette and 8-bit RGB rows, not interlaced: widened by us (above).
+    // Everything else through libpng's transforms to 8-bit R, G, B plus
+    // filler: a 16-bit sample by its high byte, grey copied to all three,
+    // alpha (also a palette's tRNS) dropped; a grey image's tRNS is not
+    // turned into alpha at all.
+    enum { General, Palette, Rgb } kind = General;
+    if (interlace == PNG_INTERLACE_NONE && ctype == PNG_COLOR_TYPE_PALETTE) kind = Palette;
+    if (interlace == PNG_INTERLACE_NONE && ctype == PNG_COLOR_TYPE_RGB && depth == 8) kind = Rgb;
+    size_t want = size_t(w) * 4;
+    if (kind == Palette) {
+        if (depth < 8) png_set_packing(png);
+        want = w;
+    } else if (kind == Rgb) {
+        want = size_t(w) * 3;
+    } else {
+        if (ctype == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+        if ((ctype & PNG_COLOR_MASK_COLOR) == 0) {
+            if (depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+            png_set_gray_to_rgb(png);
+        }
+        if ((ctype & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_strip_alpha(png);
+        png_set_strip_16(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+        png_set_interlace_handling(png);
+    }
+    png_read_update_info(png, info);
+    if (png_get_bit_depth(png, info) != 8 || png_get_rowbytes(png, info) != want)
         png_error(png, "format de pixels inattendu");
+
+    // Indices past the palette's end read as black.
+    uint32_t table[256];
+    if (kind == Palette) {
+        png_colorp pal = nullptr;
+        int n = 0;
+        if (!png_get_PLTE(png, info, &pal, &n)) n = 0;
+        for (int i = 0; i < 256; ++i)
+            table[i] = i < n ? uint32_t(map[pal[i].red]) | (uint32_t(map[pal[i].green]) << 8) |
+                                   (uint32_t(map[pal[i].blue]) << 16)
+                             : 0;
+    }
+
     d->width = w;
     d->height = h;
     png_bytep* rows = d->allocate(d->target, w, h);
     if (!rows) png_error(png, "m\xE9moire insuffisante");
-    png_read_image(png, rows);
+    if (kind == General) {
+        png_read_image(png, rows);
+    } else {
+        for (png_uint_32 y = 0; y < h; ++y) {
+            png_read_row(png, rows[y] + (kind == Palette ? size_t(w) * 3 : size_t(w)), nullptr);
+            if (kind == Palette) widenPaletteRow(rows[y], w, table);
+            else widenRgbRow(rows[y], w, map, d->mapped);
+        }
+        d->mapped = 0;  // done in the widening
+    }
     png_read_end(png, nullptr);
 
     png_destroy_read_struct(&png, &info, nullptr);
@@ -346,25 +436,16 @@ TBitmap LoadPNG(const std::string& path) {
     if (!decodePng(&d)) throw EInvalidGraphic(invalidPngText(path, d.error));
     TBitmap& bmp = target.bmp;
 
-    // A gamma entry maps every value through one table; the common 0.45455
-    // maps each value to itself, and then the pass is left out.
-    if (d.hasGamma) {
+    // The general path leaves the gamma mapping to one pass here.
+    if (d.mapped) {
         unsigned char map[256];
-        bool identity = true;
-        const double g = d.gamma / 100000.0;
-        for (int v = 0; v < 256; ++v) {
-            const double m = std::nearbyint(255.0 * std::pow(v / 255.0, 1.0 / (2.2 * g)));
-            map[v] = (unsigned char)(m < 0 ? 0 : m > 255 ? 255 : m);
-            identity = identity && map[v] == v;
-        }
-        if (!identity) {
-            unsigned char* p = reinterpret_cast<unsigned char*>(bmp.ScanLine(0));
-            unsigned char* const e = p + size_t(bmp.Width()) * size_t(bmp.Height()) * 4;
-            for (; p != e; p += 4) {
-                p[0] = map[p[0]];
-                p[1] = map[p[1]];
-                p[2] = map[p[2]];
-            }
+        gammaMap(&d, map);
+        unsigned char* p = reinterpret_cast<unsigned char*>(bmp.ScanLine(0));
+        unsigned char* const e = p + size_t(bmp.Width()) * size_t(bmp.Height()) * 4;
+        for (; p != e; p += 4) {
+            p[0] = map[p[0]];
+            p[1] = map[p[1]];
+            p[2] = map[p[2]];
         }
     }
     return std::move(target.bmp);
