@@ -128,22 +128,27 @@ void timed(benchmark::State& state, double& out, Pass&& pass) {
     state.counters["ms_per_image"] = 1000 * out / double(m.images.size());
 }
 
-void BM_LibpngDecodeAlone(benchmark::State& state) {
+// libpng alone and LoadPNG on each image in turn, so that a change in the
+// machine's load falls on both alike.
+void BM_DecodeAlone(benchmark::State& state) {
+    Month& m = month();
     std::vector<unsigned char> buf;
     std::vector<png_bytep> rows;
-    timed(state, g_decode, [&](Month& m) {
-        for (const std::string& p : m.images)
+    for (auto _ : state) {
+        g_decode = g_loadpng = 0;
+        for (const std::string& p : m.images) {
+            auto t0 = std::chrono::steady_clock::now();
             if (!decodeAlone(p, buf, rows)) state.SkipWithError("decode failed");
-    });
+            g_decode += seconds(t0);
+            t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(LoadPNG(p).Width());
+            g_loadpng += seconds(t0);
+        }
+    }
+    state.counters["libpng_ms_per_image"] = 1000 * g_decode / double(m.images.size());
+    state.counters["loadpng_ms_per_image"] = 1000 * g_loadpng / double(m.images.size());
 }
-BENCHMARK(BM_LibpngDecodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_LoadPNGAlone(benchmark::State& state) {
-    timed(state, g_loadpng, [&](Month& m) {
-        for (const std::string& p : m.images) benchmark::DoNotOptimize(LoadPNG(p).Width());
-    });
-}
-BENCHMARK(BM_LoadPNGAlone)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void catchUp(Month& m, bool marks) {
     HrofftStation& st = *m.st;

@@ -79,3 +79,21 @@ void BM_LoadPNG(benchmark::State& state) {
 BENCHMARK(BM_LoadPNG)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The two kinds in turn, as in a month of images.
+void BM_LibpngAloneMixed(benchmark::State& state) {
+    std::vector<unsigned char> buf;
+    bool palette = false;
+    for (auto _ : state) libpngAlone(file(palette = !palette), buf);
+}
+BENCHMARK(BM_LibpngAloneMixed)->Unit(benchmark::kMillisecond);
+
+void BM_LoadPNGMixed(benchmark::State& state) {
+    bool palette = false;
+    for (auto _ : state) benchmark::DoNotOptimize(LoadPNG(file(palette = !palette)).Width());
+}
+BENCHMARK(BM_LoadPNGMixed)->Unit(benchmark::kMillisecond);
+
+}  // namespace
