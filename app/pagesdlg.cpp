@@ -34,6 +34,7 @@ TPagesDlg::TPagesDlg(StationState& state)
     build_huegrid_page();
     build_hrofft_page();
     build_internet_page();
+    build_sources();
 
     timer_go.OnTimer = [this](TObject* s) { timer_goTimer(s); };
     no_name_timer.OnTimer = [this](TObject* s) { no_name_timerTimer(s); };

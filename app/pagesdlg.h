@@ -12,6 +12,7 @@
 #include "platform/controls.h"
 
 class Tabout;
+struct UploadSettings;
 
 class TPagesDlg : public TForm {
 public:
@@ -182,6 +183,23 @@ public:
     TLabel* ftp_no_live = nullptr;
     TPanel* jpg_auto = nullptr;
     TProgressBar* ftp_live_bar = nullptr;  // clock minute, 0..59
+    TButton* ftp_stop = nullptr;
+    TProgressBar* ftp_progress = nullptr;
+    TLabel* Label21 = nullptr;           // last transfer
+    TLabel* Label16 = nullptr;           // done counter
+    TLabel* transfertaborded = nullptr;  // aborted counter
+    // The FTP server settings (UPLOAD.INI); the password edit is masked and
+    // never filled from the file.
+    TGroupBox* ftp4 = nullptr;
+    TLabel* upload_server_label = nullptr;
+    TEdit* upload_server = nullptr;
+    TLabel* upload_port_label = nullptr;
+    TEdit* upload_port = nullptr;
+    TLabel* upload_account_label = nullptr;
+    TEdit* upload_account = nullptr;
+    TLabel* upload_password_label = nullptr;
+    TEdit* upload_password = nullptr;
+    TButton* upload_save = nullptr;
 
     // ------------------------------------------------------------ start-up and shutdown (app/startup.cpp)
     void FormCreate(TObject* sender);
@@ -299,6 +317,36 @@ public:
     // ------------------------------------------------------------ live sources (sources/)
     void changment_moisClick(TObject* sender);  // sources/month_change.cpp
 
+    // count-file importers and source choice (sources/importers.cpp, sources/source_choice.cpp)
+    TButton* mhdata_factory = nullptr;  // hidden buttons of the Internet page
+    TButton* msd_factory = nullptr;
+    TButton* spectrum_lab_factory = nullptr;
+    TButton* streakv8_factory = nullptr;
+    TMenuItem* esp = nullptr;       // live-mode menu bar: the blank item
+    TMenuItem* LiveMode = nullptr;  // and the status item
+    void mhdata_factoryClick(TObject* sender);
+    void msd_factoryClick(TObject* sender);
+    void spectrum_lab_factoryClick(TObject* sender);
+    void streakv8_factoryClick(TObject* sender);
+    void MAnalyzerfile1Click(TObject* sender);
+    void MSD1Click(TObject* sender);
+    void SpectrumLab1Click(TObject* sender);
+    void Streakv801Click(TObject* sender);
+    // "Live" and "Open VESK File" give way to a blank item and the status item.
+    void live_mode_menu(const std::string& status);
+    // Menu items, hidden buttons and timer handlers of the live sources.
+    void build_sources();
+
+    // live timers and bulletin watch (sources/live_timers.cpp, sources/vesk_watch.cpp)
+    void timer_update_manalyzerTimer(TObject* sender);
+    void Timer_update_msdTimer(TObject* sender);
+    void Timer_update_spectrum_labTimer(TObject* sender);
+    void Timer_update_streakv8Timer(TObject* sender);
+    void AllVESKfiles1Click(TObject* sender);
+    void timer_update_vesk_liveTimer(TObject* sender);
+    // The live lamp: grey and red swap, any other colour stays.
+    void live_lamp();
+
     // Reads the clock into the clock fields (date and time).
     void read_clock();
     // The minute change of a live tick: the minute bar, the upload armed on the
@@ -313,6 +361,30 @@ public:
     // ------------------------------------------------------------ Internet page (upload/)
     void Timer_transferTimer(TObject* sender);  // upload/transfer.cpp
     void ftp_startClick(TObject* sender);
+    void ftp_stopClick(TObject* sender);
+    // Starts file with args in dir, hidden, input on its standard input;
+    // returns its process id. Raises the error of the shell's result table.
+    long executefile(const std::string& file, const std::vector<std::string>& args, const std::string& dir,
+                     const std::string& input);
+    void Timer_curlTimer(TObject* sender);
+    void ftp_hourChange(TObject* sender);
+    void upload_saveClick(TObject* sender);
+    // The FTP server settings into the edits (not the password).
+    void show_upload_settings();
+
+    // The upload run in progress: it waits for each curl through Timer_curl,
+    // holding the busy guard, with the live timers it switched off.
+    TTimer Timer_curl{"Timer_curl", 100};
+    bool upload_running = false;
+    int upload_stage = 0;  // 1: the bulletin is on its way, 2: the JPEG
+    long upload_pid = 0;
+    bool upload_aborted = false;  // a transport failed in this run
+    std::vector<TTimer*> upload_restart;
+    std::shared_ptr<UploadSettings> upload_settings;  // as read when the run began
+    std::unique_ptr<BusyGuard> upload_busy;
+    // curl's limits for connecting and for each whole transfer, in seconds.
+    int curl_connect_timeout = 30;
+    int curl_time_limit = 300;
     void internet_sheetShow(TObject* sender);
     void no_internetClick(TObject* sender);
     void ftp_modemClick(TObject* sender);

@@ -264,6 +264,10 @@ void TPagesDlg::computerChange(TObject*) { S.observer_remarks = computer->Text()
 // The live bulletin entry needs a usable name and address. This only ever
 // locks it; the next timer_goTimer unlocks it again.
 void TPagesDlg::email_editChange(TObject*) {
+    if (std::string safe = ScrambleSafeEmail(email_edit->Text()); safe != email_edit->Text()) {
+        email_edit->SetText(safe);  // runs this handler again with the kept text
+        return;
+    }
     S.observer_email = email_edit->Text();
     S.observer_email_coded = ScrambleEmail(S.observer_email);
     if (!LiveVeskAllowed(S.observer_name, S.observer_email)) {

@@ -8,6 +8,15 @@ std::string ScrambleEmail(const std::string& text) {
     return out;
 }
 
+std::string ScrambleSafeEmail(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const unsigned char scrambled = static_cast<unsigned char>(c) ^ kEmailKey;
+        if (scrambled != '\0' && scrambled != '\r' && scrambled != '\n') out += c;
+    }
+    return out;
+}
+
 std::string ObserverFileName(const std::string& name_edit) {
     std::string n = Trim(name_edit);
     for (char& c : n) {

@@ -8,11 +8,15 @@
 // LF or NUL byte, so the scrambled text always stays one line of the file. Of
 // the other bytes, only those that become NUL, CR and LF would break it: with
 // this key they are 0x9D and 0x90, which the code page leaves undefined, and
-// the em dash 0x97, which no address holds.
+// the em dash 0x97; the e-mail edit drops them.
 constexpr unsigned char kEmailKey = 0x9D;
 
 // Scrambles or unscrambles (the same operation): every byte XOR the key.
 std::string ScrambleEmail(const std::string& text);
+
+// The address without the bytes that would scramble into NUL, CR or LF: such
+// a byte (the em dash) would split the scrambled line of OBSERVER.INI.
+std::string ScrambleSafeEmail(const std::string& text);
 
 // The file-name form of the observer name: trimmed, and every "/", "\" and
 // control character turned into "_", so a monthly file name built from it

@@ -29,6 +29,8 @@ int leadingDigits(const std::string& s) {
     return int(v);
 }
 
+bool usableFolder(const std::string& dir) { return !dir.empty() && dir[0] == '/' && DirectoryExists(dir); }
+
 }  // namespace
 
 // ---------------------------------------------------------------- TINTS.INI
@@ -80,8 +82,13 @@ void TPagesDlg::readtintsini() {
     if (!FileExists(S.app_directory + "/TINTS.INI")) defaulttintsini();
     TextReader f(S.app_directory + "/TINTS.INI");
     S.language = value(f);
-    S.app_directory = value(f);
-    S.distant_directory = value(f);
+    // A folder that is empty, relative or gone would send every settings file
+    // elsewhere (an empty one to the root of the file system): such a value
+    // leaves the start folder in place, and the next write repairs the file.
+    std::string folder = value(f);
+    if (usableFolder(folder)) S.app_directory = folder;
+    folder = value(f);
+    S.distant_directory = usableFolder(folder) ? folder : S.app_directory;
     S.distant_flag = compared(value(f)) == "TRUE" ? 1 : 0;
 
     std::string connection = compared(value(f));

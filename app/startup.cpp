@@ -1,4 +1,6 @@
 // Start-up, shutdown and the show handlers of the two data pages.
+#include <functional>
+
 #include "app/about.h"
 #include "app/pagesdlg.h"
 #include "units/helpers.h"
@@ -16,6 +18,22 @@ void paintWhole(TImage* img, TColor colour) {
     c.Pen.Color = colour;
     c.Brush.Color = colour;
     c.Rectangle(0, 0, img->Width(), img->Height());
+}
+
+// Runs the shutdown writes in order, each one even when an earlier one failed
+// (a TINTS.INI that cannot be replaced must not lose the profile); the first
+// failure is shown in the error box and the shutdown goes on, so the window
+// always closes.
+void writeAll(std::initializer_list<std::function<void()>> writes) {
+    std::string failure;
+    for (const auto& write : writes) {
+        try {
+            write();
+        } catch (const std::exception& e) {
+            if (failure.empty()) failure = e.what();
+        }
+    }
+    if (!failure.empty()) Application().HandleException(Exception(failure));
 }
 
 }  // namespace
@@ -95,18 +113,15 @@ void TPagesDlg::FormCreate(TObject*) {
 }
 
 void TPagesDlg::FormClose(TObject*, TCloseAction&) {
-    writetintsini();
-    writeobserverini();
+    writeAll({[this] { writetintsini(); }, [this] { writeobserverini(); }});
 }
 
 void TPagesDlg::FormDestroy(TObject*) {
-    writeprocessini();
-    writetintsini();
-    writeobserverini();
+    writeAll({[this] { writeprocessini(); }, [this] { writetintsini(); }, [this] { writeobserverini(); }});
 }
 
 void TPagesDlg::Exit1Click(TObject*) {
-    writeprocessini();
+    writeAll({[this] { writeprocessini(); }});
     Close();
 }
 

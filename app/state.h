@@ -75,15 +75,26 @@ struct StationState {
     double target_mjd = 0;
     int32_t live_minute = 0;
     std::string expected_image, last_image;
-    std::string image_name;  // the image the mark count starts from
-    // Images the mark count skipped because they did not decode (file names),
-    // for the catch-up's closing box.
+    std::string image_name;  // the image picked for the catch-up; the mark count starts from it
+    // Images a catch-up skipped because they did not decode, named in its
+    // closing box (the mark count adds its own).
     std::vector<std::string> skipped_images;
     uint8_t new_image = 0;
     std::string yy_str, hour_str, minute_str;
 
     // upload counters
     int32_t transfer_done_count = 0, transfer_aborted_count = 0;
+    // the files of the upload run: full bulletin path and the bare names sent
+    std::string upload_path, uploaded_vesk_name, uploaded_jpg_name;
+
+    // count-file sources and their live timers
+    std::string manalyzer_file;  // the MAnalyzer file chosen, re-imported every hour
+    std::string streakv8_file;   // the Streak v 8 day file being imported
+    std::string streakv8_stamp;  // DD MM YYYY of the day that file fills
+    uint8_t mark_done = 0;       // the current 10-minute mark has been handled
+    // Sources whose import error box has been shown and whose input has not
+    // been read since: one box, not one an hour.
+    std::vector<std::string> live_errors;
 
     // the most recent clock reading
     TDateTime clock_now = 0;

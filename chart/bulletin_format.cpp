@@ -1,5 +1,7 @@
 #include "chart/bulletin_format.h"
 
+#include <algorithm>
+
 #include "app/state.h"
 #include "platform/sysutils.h"
 #include "platform/textfile.h"
@@ -58,7 +60,16 @@ ParsedRow ParseBulletinRow(const std::string& line) {
     return r;
 }
 
-std::string TwoDigitsFromBox(const std::string& boxText) { return TwoDigits(LenientInt(boxText)); }
+std::string TwoDigitsFromBox(const std::string& boxText) {
+    // Leading digits only: a sign or a "$" would put "-" or a hex value into
+    // the file name ("-5" gave NAME_0-5...).
+    size_t i = 0;
+    while (i < boxText.size() && boxText[i] == ' ') ++i;
+    int64_t v = 0;
+    for (; i < boxText.size() && boxText[i] >= '0' && boxText[i] <= '9'; ++i)
+        v = std::min<int64_t>(v * 10 + (boxText[i] - '0'), INT32_MAX);
+    return TwoDigits(v);
+}
 
 std::string ThreeDigitDegrees(const std::string& deg) {
     int n = LenientInt(Trim(deg));

@@ -36,8 +36,8 @@ int32_t ParseBulletinCell(const std::string& cell);
 
 // A number written with at least two digits: "05", "12", "2023".
 std::string TwoDigits(int64_t n);
-// The same from a box's text, read by the lenient number rule ("Month" reads
-// 0 and gives "00").
+// The same from a box's text, read by its leading digits after any blanks
+// ("Month", "-5" and "$0C" read 0 and give "00").
 std::string TwoDigitsFromBox(const std::string& boxText);
 // Degrees with at least three digits: "2" gives "002", "45" gives "045".
 std::string ThreeDigitDegrees(const std::string& deg);

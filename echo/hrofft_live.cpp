@@ -181,7 +181,7 @@ void TPagesDlg::HROFFT1Click(TObject*) {
         picked = false;
     }
 
-    std::vector<std::string> skipped;
+    S.skipped_images.clear();
     if (picked) {
         // 9. The picked image names the month.
         const int L = int(P.size());
@@ -253,17 +253,19 @@ void TPagesDlg::HROFFT1Click(TObject*) {
                 TPagesDlg& d;
                 ~Release() { d.png_object.reset(); }
             } release{*this};
+            // One decode, straight into the picture; the PNG object takes the
+            // annotated picture for the QP copy.
             try {
-                png_object = std::make_unique<TBitmap>(prefetch.Take(c.on_disk));
+                Image1->Assign(prefetch.Take(c.on_disk));
             } catch (const std::exception& e) {
                 // An image that does not decode (cut short, still being
                 // written) keeps its slot's old line; the walk goes on.
                 if (!isReadError(e)) throw;
-                skipped.push_back(ExtractFileName(c.on_disk));
+                S.skipped_images.push_back(c.on_disk);
                 if (marks) break;
                 continue;
             }
-            Image1->Assign(*png_object);
+            png_object = std::make_unique<TBitmap>();
             step(processbar, 5);
             Edit_f->SetText(c.on_disk);
             if (!marks) analyse();
@@ -281,9 +283,10 @@ void TPagesDlg::HROFFT1Click(TObject*) {
     }
 
     // 11. Images that could not be read, named once.
-    if (!skipped.empty()) {
-        std::string text = IntToStr(int64_t(skipped.size())) + " HROFFT image(s) could not be read and were skipped:";
-        for (const std::string& n : skipped) text += "\r\n" + n;
+    if (!S.skipped_images.empty()) {
+        std::string text =
+            IntToStr(int64_t(S.skipped_images.size())) + " HROFFT image(s) could not be read and were skipped:";
+        for (const std::string& n : S.skipped_images) text += "\r\n" + ExtractFileName(n);
         MessageDlg(text, mtInformation, {mbOK});
     }
 
@@ -360,10 +363,6 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
 
 void TPagesDlg::process_new_image(const std::string& path) {
     BusyGuard busy(S);
-    struct Release {
-        TPagesDlg& d;
-        ~Release() { d.png_object.reset(); }
-    } release{*this};
 
     // 1.-2.
     Live1->SetChecked(true);
@@ -379,7 +378,7 @@ void TPagesDlg::process_new_image(const std::string& path) {
     // again on the next ticks of this minute; its error is shown once.
     S.image_file = path;
     try {
-        png_object = std::make_unique<TBitmap>(LoadPNG(path));
+        Image1->Assign(LoadPNG(path));
     } catch (const std::exception& e) {
         if (!isReadError(e)) throw;
         S.last_image.clear();
@@ -390,7 +389,6 @@ void TPagesDlg::process_new_image(const std::string& path) {
         return;
     }
     hrofft_unreadable_image.clear();
-    Image1->Assign(*png_object);
 
     // 4.-7. Band, count, the image month's files, the JPEG.
     DrawEchoBand(Image1->Canvas(), Image1->Height());

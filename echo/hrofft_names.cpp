@@ -8,7 +8,6 @@ bool digits(const std::string& s) {
         if (c < '0' || c > '9') return false;
     return !s.empty();
 }
-std::string two(int v) { return v < 10 ? "0" + IntToStr(v) : IntToStr(v); }
 }  // namespace
 
 bool IsHrofftImageName(const std::string& path) {
@@ -25,7 +24,3 @@ std::string HrofftImagePrefix(const std::string& path) {
     return path.size() >= 14 ? path.substr(0, path.size() - 14) : std::string();
 }
 
-std::string HrofftImageName(const std::string& prefix, int yy, int month, int day, int hour, int minute,
-                            const std::string& extension) {
-    return prefix + two(yy % 100) + two(month) + two(day) + two(hour) + two(minute) + extension;
-}

@@ -13,6 +13,3 @@ bool IsHrofftImageName(const std::string& path);
 // digits and extension.
 std::string HrofftImagePrefix(const std::string& path);
 
-// prefix + yy + mm + dd + hh + mi + extension.
-std::string HrofftImageName(const std::string& prefix, int yy, int month, int day, int hour, int minute,
-                            const std::string& extension);

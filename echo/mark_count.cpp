@@ -113,7 +113,6 @@ void TPagesDlg::Button1Click(TObject*) {
     const std::string prefix = Copy(P, 1, n - 10);
 
     clearSlots();
-    S.skipped_images.clear();
     Edit_f->SetText("");
     S.month_str = month;
     S.year_str = year;
@@ -151,10 +150,10 @@ void TPagesDlg::Button1Click(TObject*) {
             try {
                 image = decoded.Take(next->path);
             } catch (const EInvalidGraphic&) {
-                S.skipped_images.push_back(ExtractFileName(next->path));
+                S.skipped_images.push_back(next->path);
                 continue;
             } catch (const EFOpenError&) {
-                S.skipped_images.push_back(ExtractFileName(next->path));
+                S.skipped_images.push_back(next->path);
                 continue;
             }
             const MarkCounts c = CountMarks(image);

@@ -103,13 +103,18 @@ void TPageControl::SetActivePage(TTabSheet* page) {
         page->tab_visible_ = true;
     }
     Changed();
-    if (old && old->OnExit) old->OnExit(old);
     if (page && page->OnShow) page->OnShow(page);
 }
 
 void TPageControl::UserSelectPage(TTabSheet* page) {
     if (!enabled_ || !page || !page->TabVisible()) return;
-    Application().Dispatch([this, page] { SetActivePage(page); });
+    Application().Dispatch([this, page] {
+        if (page == active_) return;
+        // The user's click on another tab takes the focus out of the page
+        // being left: its OnExit runs before the new page shows.
+        if (TTabSheet* old = active_; old && old->OnExit) old->OnExit(old);
+        SetActivePage(page);
+    });
 }
 
 // ---------------------------------------------------------------- edits and boxes

@@ -134,9 +134,11 @@ public:
         : TWinControl(ControlKind::PageControl, parent, std::move(name)) {}
     const std::vector<TTabSheet*>& Pages() const { return pages_; }
     TTabSheet* ActivePage() const { return active_; }
-    // Runs the old page's OnExit and the new page's OnShow when the page changes.
+    // Runs the new page's OnShow when the page changes. A change by code
+    // leaves the focus where it is, so the old page's OnExit does not run.
     void SetActivePage(TTabSheet* page);
-    // The user's pick of a tab.
+    // The user's pick of a tab: the focus leaves the old page (its OnExit
+    // runs), then the page changes.
     void UserSelectPage(TTabSheet* page);
 
 private:
@@ -163,6 +165,7 @@ public:
     void SetText(const std::string& t);
     int MaxLength = 0;  // 0: no limit; applies to the user's typing
     bool ReadOnly = false;
+    char PasswordChar = 0;  // not 0: the view masks what is typed
     TNotifyEvent OnChange;
     TNotifyEvent OnExit;
     // The user typing the whole new text (clipped to MaxLength; ignored when

@@ -443,6 +443,22 @@ int ShellExecute(const std::string& verb, const std::string& file, const std::st
     return TheShell().StartProgram(file, SplitParams(params), dir, show);
 }
 
+std::string FindProgram(const std::string& name, const std::string& folder) {
+    if (name.empty() || name.find('/') != std::string::npos) return "";
+    if (!folder.empty() && IsExecutableFile(folder + "/" + name)) return folder + "/" + name;
+    const char* env = std::getenv("PATH");
+    std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+    size_t i = 0;
+    while (i <= path.size()) {
+        size_t j = path.find(':', i);
+        if (j == std::string::npos) j = path.size();
+        std::string dir = path.substr(i, j - i);
+        if (!dir.empty() && dir[0] == '/' && IsExecutableFile(dir + "/" + name)) return dir + "/" + name;
+        i = j + 1;
+    }
+    return "";
+}
+
 // ---------------------------------------------------------------- processes
 
 std::vector<ProcessEntry> ProcessSnapshot() { return g_snapshot_source ? g_snapshot_source() : ProcSnapshot(); }

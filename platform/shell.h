@@ -44,6 +44,12 @@ Shell& TheShell();
 // Replaces the shell (tests); nullptr restores the real one.
 void SetShell(Shell* shell);
 
+// The program file to start for name: folder/name when that is an executable
+// file, else the first executable name on an absolute entry of PATH (relative
+// entries are skipped, so the current folder never supplies a program); ""
+// when there is none.
+std::string FindProgram(const std::string& name, const std::string& folder);
+
 // The platform's ShellExecute: verb "open" of a web address or a program file.
 int ShellExecute(const std::string& verb, const std::string& file, const std::string& params,
                  const std::string& dir, int show);

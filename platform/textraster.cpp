@@ -2,6 +2,7 @@
 // pixel of a text box is either the font colour or the brush colour, as with
 // the platform's bitmap font.
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -46,10 +47,18 @@ int lineHeight(const TFont& f) { return std::max(1, mulDiv(std::abs(f.Size), 13,
 int pixelSize(const TFont& f) { return std::max(1, mulDiv(std::abs(f.Size), 96, 72)); }
 
 // One fixed face stands in for "MS Sans Serif" whatever Font.Name says, so
-// that the pictures do not depend on what else is installed.
+// that the pictures do not depend on what else is installed. The layouts were
+// made for the narrow 8-point bitmap face: at 11 pixels a regular-width face
+// runs the preview's labels into their values ("RF preamp. :" needs at most
+// 57 pixels, "Hourly count histogram" must end before the frame at x 120),
+// the narrow face keeps every label inside the gap its position leaves. Where
+// the font package has no narrow face, the regular one condensed to the
+// narrow face's 82 % width gives the same widths.
 QFont qtFont(const TFont& f) {
     EnsureGuiApp();
-    QFont q(QStringLiteral("DejaVu Sans"));
+    static const bool narrowFace = QFontDatabase::hasFamily(QStringLiteral("Liberation Sans Narrow"));
+    QFont q(narrowFace ? QStringLiteral("Liberation Sans Narrow") : QStringLiteral("Liberation Sans"));
+    if (!narrowFace) q.setStretch(82);
     q.setStyleHint(QFont::SansSerif);
     q.setPixelSize(pixelSize(f));
     q.setBold(f.Bold);

@@ -198,7 +198,9 @@ void QtView::ControlDestroyed(TControl* c) {
     QPointer<QWidget> w = it->second;
     widgets_.erase(it);
     dirty_.erase(c);
-    if (c->Kind() == ControlKind::Form) front_seen_.erase(static_cast<TForm*>(c));
+    // Called from the control's base destructor: the form part is gone, so
+    // the key is the control itself, never a cast back to TForm.
+    front_seen_.erase(c);
     for (auto i = watched_.begin(); i != watched_.end();) i = i->second == c ? watched_.erase(i) : std::next(i);
     if (!w) return;
     Guard g(guard_);
@@ -245,6 +247,9 @@ void QtView::buildWindow(TForm* f) {
         if (f->DialogBorder) flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
         win = new QWidget(MainWindow(), flags);
         if (f->DialogBorder) win->setFixedSize(f->Width(), f->Height());
+        // A secondary form opens where its design puts it; the main window
+        // takes the system's default place.
+        win->move(f->Left(), f->Top());
     }
     if (f->Icon.Width() > 0) win->setWindowIcon(QPixmap::fromImage(toImage(f->Icon)));
     if (f->MinWidth || f->MinHeight) win->setMinimumSize(f->MinWidth, f->MinHeight);
@@ -509,20 +514,24 @@ void QtView::syncForm(TForm* f, QWidget* w) {
 }
 
 void QtView::syncCommon(TControl* c, QWidget* w) {
-    if (c->Kind() != ControlKind::TabSheet) {
-        int width = c->Width();
-        // Labels size themselves to their text, as the platform's do.
-        if (c->Kind() == ControlKind::Label && !static_cast<TLabel*>(c)->WordWrap)
-            width = std::max(width, w->sizeHint().width());
-        w->setGeometry(c->Left(), c->Top(), width, c->Height());
-        w->setVisible(c->Visible());
-    }
-    w->setEnabled(c->Enabled());
-
+    // The font first: a label's size follows its text in that font.
     QFont font = QApplication::font();
     font.setPointSize(c->Font.Size > 0 ? c->Font.Size : 8);
     font.setBold(c->Font.Bold);
     if (w->font() != font) w->setFont(font);
+
+    if (c->Kind() != ControlKind::TabSheet) {
+        int width = c->Width(), height = c->Height();
+        // Labels size themselves to their text, as the platform's do.
+        if (c->Kind() == ControlKind::Label && !static_cast<TLabel*>(c)->WordWrap) {
+            const QSize hint = w->sizeHint();
+            width = std::max(width, hint.width());
+            height = std::max(height, hint.height());
+        }
+        w->setGeometry(c->Left(), c->Top(), width, height);
+        w->setVisible(c->Visible());
+    }
+    w->setEnabled(c->Enabled());
 
     QPalette pal = w->palette();
     const QColor fg = qc(c->Font.Color);
@@ -575,6 +584,7 @@ void QtView::syncContent(TControl* c, QWidget* w) {
         // program is shown whole.
         le->setMaxLength(e->MaxLength > 0 ? std::max<int>(e->MaxLength, t.size()) : 32767);
         le->setReadOnly(e->ReadOnly);
+        le->setEchoMode(e->PasswordChar ? QLineEdit::Password : QLineEdit::Normal);
         if (le->text() != t) le->setText(t);
         break;
     }

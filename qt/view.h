@@ -59,7 +59,7 @@ private:
 
     std::map<TControl*, QPointer<QWidget>> widgets_;
     std::map<QObject*, TControl*> watched_;  // widgets whose clicks, focus or close the view handles
-    std::map<TForm*, int> front_seen_;
+    std::map<const TControl*, int> front_seen_;  // keyed by the form
     std::set<TControl*> dirty_;
     std::set<const TMenuItem*> menu_live_;
     bool menus_dirty_ = false;

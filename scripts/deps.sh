@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build qt6-base-dev libpng-dev zlib1g-dev libjpeg-dev
   libcurl4-openssl-dev libgtest-dev googletest libbenchmark-dev curl python3-pyftpdlib
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core fonts-liberation xvfb xauth
 )
 
 missing=()

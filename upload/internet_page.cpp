@@ -1,8 +1,11 @@
 // Controls of the "Internet FTP Transfer" page and their handlers.
 #include "app/pagesdlg.h"
+#include "units/helpers.h"
+#include "upload/upload_rules.h"
 
 void TPagesDlg::build_internet_page() {
     ftp1 = make<TGroupBox>(internet_sheet, "ftp1");
+    ftp1->SetCaption("  FTP datas Transfer :  ");
     ftp1->SetBounds(8, 4, 760, 200);
 
     ftp2 = make<TGroupBox>(ftp1, "ftp2");
@@ -39,18 +42,61 @@ void TPagesDlg::build_internet_page() {
     no_internet->SetChecked(true);
     ftp_daily->SetChecked(true);
 
+    // The collecting server and the account.
+    ftp4 = make<TGroupBox>(ftp1, "ftp4");
+    ftp4->SetCaption("  FTP Server  ");
+    ftp4->SetBounds(532, 12, 220, 118);
+    upload_server_label = make<TLabel>(ftp4, "upload_server_label", "Server");
+    upload_server_label->SetBounds(8, 20, 52, 13);
+    upload_server = make<TEdit>(ftp4, "upload_server");
+    upload_server->SetBounds(64, 16, 148, 21);
+    upload_port_label = make<TLabel>(ftp4, "upload_port_label", "Port");
+    upload_port_label->SetBounds(8, 44, 52, 13);
+    upload_port = make<TEdit>(ftp4, "upload_port");
+    upload_port->SetBounds(64, 40, 50, 21);
+    upload_port->MaxLength = 5;
+    upload_port->SetText("21");
+    upload_save = make<TButton>(ftp4, "upload_save", "Save");
+    upload_save->SetBounds(122, 40, 90, 21);
+    upload_account_label = make<TLabel>(ftp4, "upload_account_label", "Account");
+    upload_account_label->SetBounds(8, 68, 52, 13);
+    upload_account = make<TEdit>(ftp4, "upload_account");
+    upload_account->SetBounds(64, 64, 148, 21);
+    upload_password_label = make<TLabel>(ftp4, "upload_password_label", "Password");
+    upload_password_label->SetBounds(8, 92, 52, 13);
+    upload_password = make<TEdit>(ftp4, "upload_password");
+    upload_password->SetBounds(64, 88, 148, 21);
+    upload_password->PasswordChar = '*';
+
     ftp_start = make<TButton>(ftp1, "ftp_start", "Start");
-    ftp_start->SetBounds(540, 30, 100, 30);
+    ftp_start->SetBounds(532, 136, 70, 25);
+    ftp_stop = make<TButton>(ftp1, "ftp_stop", "Stop");
+    ftp_stop->SetBounds(608, 136, 70, 25);
+    ftp_stop->SetEnabled(false);
+    ftp_no_live = make<TLabel>(ftp1, "ftp_no_live", " No data ! ");
+    ftp_no_live->SetBounds(686, 142, 64, 13);
+    ftp_no_live->Font.Color = clRed;
+    ftp_progress = make<TProgressBar>(ftp1, "ftp_progress");
+    ftp_progress->SetBounds(532, 166, 220, 12);
+    ftp_progress->Max = 100;
+    ftp_live_bar = make<TProgressBar>(ftp1, "ftp_live_bar");
+    ftp_live_bar->SetBounds(532, 182, 220, 10);
+    ftp_live_bar->Max = 59;
+
+    Label21 = make<TLabel>(ftp1, "Label21", "Last Transfer : ");
+    Label21->SetBounds(16, 126, 230, 13);
+    Label16 = make<TLabel>(ftp1, "Label16", "Transfer done : 0");
+    Label16->SetBounds(16, 146, 230, 13);
+    transfertaborded = make<TLabel>(ftp1, "transfertaborded", "Transfer aborted :  : 0");
+    transfertaborded->SetBounds(16, 166, 230, 13);
+
     save_jpg_ftp = make<TButton>(ftp1, "save_jpg_ftp", "Save  JPG  file Now !");
-    save_jpg_ftp->SetBounds(540, 70, 140, 25);
+    save_jpg_ftp->SetBounds(260, 172, 140, 22);
     save_jpg_ftp->SetVisible(false);
     save_jpg_ftp->OnClick = [this](TObject* s) { save_jpg_ftpClick(s); };
     jpgeveryday = make<TCheckBox>(ftp1, "jpgeveryday", "Save JPG every day");
-    jpgeveryday->SetBounds(540, 104, 140, 17);
+    jpgeveryday->SetBounds(410, 174, 110, 17);
     jpgeveryday->SetVisible(false);
-    ftp_no_live = make<TLabel>(ftp1, "ftp_no_live", " No data ! ");
-    ftp_no_live->SetBounds(540, 140, 80, 13);
-    ftp_no_live->Font.Color = clRed;
 
     ftp_file = make<TLabel>(internet_sheet, "ftp_file", "");
     ftp_file->SetBounds(40, 214, 700, 13);
@@ -59,9 +105,6 @@ void TPagesDlg::build_internet_page() {
     jpg_auto = make<TPanel>(internet_sheet, "jpg_auto");
     jpg_auto->SetVisible(false);
     jpg_auto->OnClick = [this](TObject* s) { jpg_autoClick(s); };
-    ftp_live_bar = make<TProgressBar>(ftp1, "ftp_live_bar");
-    ftp_live_bar->SetBounds(540, 170, 200, 14);
-    ftp_live_bar->Max = 59;
 
     no_internet->OnClick = [this](TObject* s) { no_internetClick(s); };
     ftp_modem->OnClick = [this](TObject* s) { ftp_modemClick(s); };
@@ -72,25 +115,89 @@ void TPagesDlg::build_internet_page() {
     ftp_6h->OnClick = [this](TObject* s) { ftp_6hClick(s); };
     ftp_10mn->OnClick = [this](TObject* s) { ftp_10mnClick(s); };
     jpgeveryday->OnClick = [this](TObject* s) { jpgeverydayClick(s); };
+    ftp_hour->OnChange = [this](TObject* s) { ftp_hourChange(s); };
+    ftp_start->OnClick = [this](TObject* s) { ftp_startClick(s); };
+    ftp_stop->OnClick = [this](TObject* s) { ftp_stopClick(s); };
+    upload_save->OnClick = [this](TObject* s) { upload_saveClick(s); };
+
+    Timer_transfer.OnTimer = [this](TObject* s) { Timer_transferTimer(s); };
+    Timer_curl.OnTimer = [this](TObject* s) { Timer_curlTimer(s); };
 }
 
-void TPagesDlg::internet_sheetShow(TObject*) {}
-
 namespace {
+
 // The settings write of the connection and schedule handlers happens only
 // while the user is on this page (never while start-up reads TINTS.INI).
 bool onInternetPage(TPagesDlg* d) { return d->Page_control->ActivePage() == d->internet_sheet; }
+
+// The controls that "No Internet Connection" switches off.
+void setUploadControls(TPagesDlg* d, bool enabled) {
+    for (TControl* c : std::initializer_list<TControl*>{d->save_jpg_ftp, d->ftp_start, d->jpgeveryday, d->ftp_hour,
+                                                        d->ftp_daily, d->ftp_hourly, d->ftp_12h, d->ftp_6h,
+                                                        d->ftp_10mn})
+        c->SetEnabled(enabled);
+}
+
+std::string uploadIni(const StationState& S) { return S.app_directory + "/UPLOAD.INI"; }
+
 }  // namespace
 
+void TPagesDlg::internet_sheetShow(TObject*) {
+    if (no_internet->Checked()) {
+        setUploadControls(this, false);
+        writetintsini();
+    }
+    if (S.jpg_every_day == "YES") jpgeveryday->SetChecked(true);
+    if (!no_internet->Checked()) {
+        bool noData = ftp_no_live->Visible();
+        for (TControl* c : std::initializer_list<TControl*>{save_jpg_ftp, ftp_start, jpgeveryday})
+            c->SetEnabled(!noData);
+        if (noData) MessageDlg("Please select Live processing or VESK file to transfer !", mtInformation, {mbOK});
+    }
+    writeobserverini();
+    int at = Pos("@", S.observer_email);
+    if (S.observer_name.size() < 3 || LowerCase(S.observer_name_edit) == "name" || at < 3) {
+        AllVESKfiles1->SetEnabled(false);
+        timer_update_vesk_live.SetEnabled(false);
+    }
+    S.os_name = WindowsVersionName();
+    show_upload_settings();
+}
+
+void TPagesDlg::show_upload_settings() {
+    UploadSettings s = ReadUploadSettings(uploadIni(S));
+    upload_server->SetText(s.server);
+    upload_port->SetText(s.port);
+    upload_account->SetText(s.account);
+    upload_password->SetText("");
+}
+
+// A password left empty keeps the saved one, which is never shown again.
+void TPagesDlg::upload_saveClick(TObject*) {
+    UploadSettings s = ReadUploadSettings(uploadIni(S));
+    s.server = Trim(upload_server->Text());
+    s.port = Trim(upload_port->Text());
+    if (s.port.empty()) s.port = "21";
+    s.account = Trim(upload_account->Text());
+    if (!upload_password->Text().empty()) s.password = upload_password->Text();
+    if (std::string problem = UploadSettingsProblem(s); !problem.empty()) {
+        MessageDlg(problem, mtInformation, {mbOK});
+        return;
+    }
+    WriteUploadSettings(uploadIni(S), s);
+    upload_password->SetText("");
+    MessageDlg("FTP server settings saved.", mtInformation, {mbOK});
+}
+
 void TPagesDlg::no_internetClick(TObject*) {
+    setUploadControls(this, false);
     if (onInternetPage(this)) writetintsini();
 }
 void TPagesDlg::ftp_modemClick(TObject*) {
+    setUploadControls(this, true);
     if (onInternetPage(this)) writetintsini();
 }
-void TPagesDlg::ftp_dslClick(TObject*) {
-    if (onInternetPage(this)) writetintsini();
-}
+void TPagesDlg::ftp_dslClick(TObject* sender) { ftp_modemClick(sender); }
 void TPagesDlg::ftp_dailyClick(TObject*) {
     if (onInternetPage(this)) writetintsini();
 }
@@ -107,5 +214,8 @@ void TPagesDlg::ftp_10mnClick(TObject*) {
     if (onInternetPage(this)) writetintsini();
 }
 void TPagesDlg::jpgeverydayClick(TObject*) {
+    S.jpg_every_day = jpgeveryday->Checked() ? "YES" : "NO";
     if (onInternetPage(this)) writetintsini();
 }
+
+void TPagesDlg::ftp_hourChange(TObject*) { S.daily_upload_hour = HourFromBox(ftp_hour->Text(), S.daily_upload_hour); }

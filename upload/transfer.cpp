@@ -1,5 +1,230 @@
 // The upload run and the transfer timer.
+//
+// A run puts the month's bulletin, then its JPEG chart, on the collecting
+// server with the curl program, one after the other, and says "uploaded" only
+// when both transfers ended well. The window never waits for curl: Timer_curl
+// polls the running child. The run holds the busy guard and keeps the live
+// timers it switched off until it ends, and every way out starts them again.
 #include "app/pagesdlg.h"
+#include "platform/shell.h"
+#include "upload/ftp.h"
+#include "upload/upload_rules.h"
 
-void TPagesDlg::Timer_transferTimer(TObject*) {}
-void TPagesDlg::ftp_startClick(TObject*) {}
+namespace {
+
+bool oldWindows(const std::string& os) { return os == "Windows 95" || os == "Windows 98" || os == "Windows ME"; }
+
+void advance(TProgressBar* bar) { bar->SetPosition(std::min(100, bar->Position() + 25)); }
+
+// The controls a run locks while it works, and unlocks at its end.
+void setLocked(TPagesDlg* d, bool locked) {
+    if (!locked) d->ftp_stop->SetEnabled(false);
+    for (TControl* c : std::initializer_list<TControl*>{d->ftp1, d->ftp_modem, d->ftp_dsl, d->ftp_daily, d->ftp_6h,
+                                                        d->ftp_12h, d->ftp_hour, d->ftp_hourly, d->ftp_start})
+        c->SetEnabled(!locked);
+    if (locked) d->ftp_stop->SetEnabled(true);
+    d->ftp_progress->SetPosition(0);
+}
+
+UploadSchedule checkedSchedule(TPagesDlg* d) {
+    if (d->no_internet->Checked()) return UploadSchedule::NoInternet;
+    if (d->ftp_10mn->Checked()) return UploadSchedule::Every10mn;
+    if (d->ftp_hourly->Checked()) return UploadSchedule::Hourly;
+    if (d->ftp_6h->Checked()) return UploadSchedule::Every6h;
+    if (d->ftp_12h->Checked()) return UploadSchedule::Every12h;
+    return UploadSchedule::Daily;
+}
+
+const char* const kCurl = "curl";
+
+}  // namespace
+
+// ---------------------------------------------------------------- transfer timer
+
+void TPagesDlg::Timer_transferTimer(TObject*) {
+    // Another long step is working on the files: try again on the next tick.
+    if (S.busy && !upload_running) return;
+    Timer_transfer.SetEnabled(false);
+    if (upload_running) return;
+    if (!UploadDue(checkedSchedule(this), S.clock_hour, S.clock_minute, S.daily_upload_hour, S.last_hour)) return;
+    save_jpg_ftpClick(this);
+    ftp_startClick(this);
+}
+
+// ---------------------------------------------------------------- the run
+
+long TPagesDlg::executefile(const std::string& file, const std::vector<std::string>& args, const std::string& dir,
+                            const std::string& input) {
+    std::string program = FindProgram(file, dir);
+    int result = program.empty() ? SE_ERR_FNF : TheShell().StartProgram(program, args, dir, SW_HIDE, input);
+    if (result > 32) return TheShell().LastStartedPid();
+    if (ExecuteFileCountsAborted(result)) upload_aborted = true;
+    throw Exception(ExecuteFileErrorText(result, file));
+}
+
+namespace {
+
+// Ends the run: counters and labels of a failed run, the controls unlocked
+// when they were locked, the live timers back on, the busy guard released.
+struct RunEnd {
+    TPagesDlg* d;
+    bool unlock;
+    void operator()() const {
+        StationState& S = d->S;
+        d->Timer_curl.SetEnabled(false);
+        d->upload_pid = 0;
+        d->upload_stage = 0;
+        if (d->upload_aborted) {
+            S.transfer_aborted_count++;
+            d->transfertaborded->SetCaption("Transfer aborted :  : " + IntToStr(S.transfer_aborted_count));
+            d->upload_aborted = false;
+        }
+        if (unlock) setLocked(d, false);
+        for (TTimer* t : d->upload_restart) t->SetEnabled(true);
+        d->upload_restart.clear();
+        d->upload_settings.reset();
+        d->upload_running = false;
+        d->upload_busy.reset();
+    }
+};
+
+}  // namespace
+
+void TPagesDlg::ftp_startClick(TObject*) {
+    // A run in progress (or another long step) keeps this trigger out.
+    if (upload_running || S.busy) return;
+    upload_running = true;
+    upload_busy = std::make_unique<BusyGuard>(S);
+    upload_aborted = false;
+    upload_restart.clear();
+    for (TTimer* t : live_timers()) {
+        if (t == &Timer_update_streakv8 || !t->Enabled()) continue;
+        upload_restart.push_back(t);
+        t->SetEnabled(false);
+    }
+    Timer_transfer.SetEnabled(false);
+
+    bool locked = false;
+    try {
+        Application().ProcessMessages();
+        jpg_autoClick(this);
+
+        // A refusal ends the run before its box: the live source goes on
+        // while the box waits for the user.
+        auto refuse = [this](const std::string& text) {
+            RunEnd{this, false}();
+            MessageDlg(text, mtInformation, {mbOK});
+        };
+        if (!ftp_modem->Checked() && !ftp_dsl->Checked())
+            return refuse("Please check Internet Connection type ");
+        if (ftp_no_live->Visible()) return refuse("Please select Live processing or VESK file to transfer !");
+        upload_settings = std::make_shared<UploadSettings>(ReadUploadSettings(S.app_directory + "/UPLOAD.INI"));
+        const UploadSettings& settings = *upload_settings;
+        if (std::string problem = UploadSettingsProblem(settings); !problem.empty()) return refuse(problem);
+
+        save_jpg_ftpClick(this);
+
+        setLocked(this, true);
+        locked = true;
+        advance(ftp_progress);
+
+        const std::string base = S.observer_name + "_" + S.month_str + S.year_str;
+        if (oldWindows(S.os_name)) {
+            if (FTP_Connect(this, settings.server, settings.account, settings.password, UploadPort(settings))) {
+                advance(ftp_progress);
+                FTP_ChangeDir("");
+                advance(ftp_progress);
+                S.upload_path = S.app_directory + "/vesk/" + base + "vesk.TXT";
+                S.jpg_file_name = S.app_directory + "/img/" + base + ".jpg";
+                ftp_file->SetCaption(S.upload_path);
+                bool ok = FTP_PutFile(S.upload_path, base + "vesk.TXT");
+                advance(ftp_progress);
+                ok = FTP_PutFile(S.jpg_file_name, base + ".jpg") && ok;
+                advance(ftp_progress);
+                FTP_Close();
+                if (!ok) upload_aborted = true;
+                if (S.transfer_done_count <= 1) save_obsClick(this);
+            } else {
+                upload_aborted = true;
+            }
+        }
+
+        advance(ftp_progress);
+        S.upload_path = S.app_directory + "/vesk/" + base + "vesk.TXT";
+        // The bare names are built, not cut from the paths: a ":" of the
+        // observer name would cut them short.
+        S.uploaded_vesk_name = base + "vesk.TXT";
+        ftp_file->SetCaption(S.uploaded_vesk_name);
+        upload_pid = executefile(kCurl,
+                                 CurlArguments(settings, "vesk/" + S.uploaded_vesk_name, curl_connect_timeout,
+                                               curl_time_limit),
+                                 S.app_directory, CurlUserConfig(settings));
+        upload_stage = 1;
+        Timer_curl.SetEnabled(true);
+    } catch (...) {
+        FTP_Close();
+        RunEnd{this, locked}();
+        throw;
+    }
+}
+
+void TPagesDlg::Timer_curlTimer(TObject*) {
+    if (!upload_running || !upload_pid) {
+        Timer_curl.SetEnabled(false);
+        return;
+    }
+    int code = -1;
+    if (!TheShell().WaitProgram(upload_pid, 0, &code)) return;  // still on its way
+    upload_pid = 0;
+    const std::string& sent = upload_stage == 1 ? S.uploaded_vesk_name : S.uploaded_jpg_name;
+    try {
+        if (code != 0) {
+            std::string reason = CurlExitReason(code);
+            ftp_file->SetCaption("Transfer failed : " + sent + " (curl exit code " + IntToStr(code) +
+                                 (reason.empty() ? "" : ": " + reason) + ")");
+            upload_aborted = true;
+            RunEnd{this, true}();
+            return;
+        }
+        advance(ftp_progress);
+        if (upload_stage == 1) {
+            const std::string base = S.observer_name + "_" + S.month_str + S.year_str;
+            S.jpg_file_name = S.app_directory + "/img/" + base + ".jpg";
+            S.uploaded_jpg_name = base + ".jpg";
+            ftp_file->SetCaption(S.uploaded_jpg_name);
+            const UploadSettings& settings = *upload_settings;
+            upload_pid = executefile(kCurl,
+                                     CurlArguments(settings, "img/" + S.uploaded_jpg_name, curl_connect_timeout,
+                                                   curl_time_limit),
+                                     S.app_directory, CurlUserConfig(settings));
+            upload_stage = 2;
+            return;
+        }
+
+        read_clock();
+        Label21->SetCaption("Last Transfer : " + IntToStr(S.clock_year) + "-" + IntToStr(S.clock_month) + "-" +
+                            IntToStr(S.clock_day) + "@" + IntToStr(S.clock_hour) + ":" + IntToStr(S.clock_minute));
+        S.transfer_done_count++;
+        Label16->SetCaption("Transfer done : " + IntToStr(S.transfer_done_count));
+        if (upload_aborted) {  // the old-Windows transport failed, curl did not
+            S.transfer_aborted_count++;
+            upload_aborted = false;
+        }
+        transfertaborded->SetCaption("Transfer aborted :  : " + IntToStr(S.transfer_aborted_count));
+        ftp_file->SetCaption("Files uploaded on vesk server : " + S.uploaded_vesk_name + " and " +
+                             S.uploaded_jpg_name);
+        if (S.transfer_done_count <= 1) save_obsClick(this);
+        RunEnd{this, true}();
+    } catch (...) {
+        RunEnd{this, true}();
+        throw;
+    }
+}
+
+void TPagesDlg::ftp_stopClick(TObject*) {
+    ftp_stop->SetEnabled(false);
+    for (TControl* c : std::initializer_list<TControl*>{ftp1, ftp_modem, ftp_dsl, ftp_daily, ftp_6h, ftp_12h, ftp_hour,
+                                                        ftp_hourly, ftp_start})
+        c->SetEnabled(true);
+    ftp_progress->SetPosition(0);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/profile_rules.h"
 #include "tests/support/harness.h"
 
@@ -19,10 +21,11 @@ std::string tints(const std::string& dir, const std::string& distant, const std:
 TEST(TintsIni, DailyScheduleWithHourRoundTrips) {
     Harness h;
     h.Start();
+    h.Destroy();
+    std::filesystem::create_directory(h.Path("src"));
     h.Write("TINTS.INI", tints(h.dir, "true ", "dsl", {"Daily", "7"}, "MSD", "yes"));
     StationState fresh;
     h.state = fresh;
-    h.Destroy();
     TPagesDlg& d = h.Start();
     EXPECT_TRUE(d.ftp_daily->Checked());
     EXPECT_TRUE(d.ftp_dsl->Checked());
@@ -86,10 +89,37 @@ TEST(TintsIni, ShortFileGivesEmptyValues) {
     h.Write("TINTS.INI", CrLf({"[LANGUAGE]", "FR", "[Directory]", h.dir}));
     TPagesDlg& d = h.Start();
     EXPECT_EQ(h.state.language, "FR");
-    EXPECT_EQ(h.state.distant_directory, "");
+    EXPECT_EQ(h.state.distant_directory, h.dir);
     EXPECT_EQ(h.state.client_appli, "");
     EXPECT_TRUE(d.no_internet->Checked());
     EXPECT_TRUE(h.dialogs.messages.empty());
+}
+
+// A folder value that is empty, relative, a Windows path or gone keeps the
+// start folder (the distant folder falls back to it), and the next write
+// repairs the file instead of writing the settings elsewhere.
+TEST(TintsIni, FolderOutsideTheFileSystemKeepsTheStartFolder) {
+    for (const std::string& bad : {std::string(), std::string("data"), std::string("C:\\Huegrid"),
+                                   std::string("/no/such/station/folder")}) {
+        SCOPED_TRACE(bad);
+        Harness h;
+        h.Write("TINTS.INI", CrLf({"[LANGUAGE]", "GB", "[Directory]", bad, "[Distant Directory]", bad}));
+        h.Start();
+        EXPECT_EQ(h.state.app_directory, h.dir);
+        EXPECT_EQ(h.state.distant_directory, h.dir);
+        h.Destroy();
+        const std::string repaired = h.Read("TINTS.INI");
+        EXPECT_EQ(repaired.substr(0, repaired.find("[Distant]")),
+                  CrLf({"[LANGUAGE]", "GB", "[Directory]", h.dir, "[Distant Directory]", h.dir}));
+        for (const char* f : {"PROCESS.INI", "OBSERVER.INI"}) EXPECT_TRUE(h.Exists(f)) << f;
+    }
+    // An empty file: the defaults are read against the start folder.
+    Harness h;
+    h.Write("TINTS.INI", "");
+    h.Start();
+    EXPECT_EQ(h.state.app_directory, h.dir);
+    h.Destroy();
+    EXPECT_NE(h.Read("TINTS.INI").find("[Directory]\r\n" + h.dir + "\r\n"), std::string::npos);
 }
 
 TEST(TintsIni, NoInternetWritesOneScheduleLine) {
@@ -99,9 +129,9 @@ TEST(TintsIni, NoInternetWritesOneScheduleLine) {
     d.writetintsini();
     std::string s = h.Read("TINTS.INI");
     EXPECT_NE(s.find("[FTP TRANSFER]\r\nNO INTERNET\r\n[Client Appli]"), std::string::npos);
+    h.Destroy();
     StationState fresh;
     h.state = fresh;
-    h.Destroy();
     TPagesDlg& again = h.Start();
     // The schedule buttons keep their design state.
     EXPECT_TRUE(again.ftp_daily->Checked());

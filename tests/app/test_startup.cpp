@@ -153,6 +153,36 @@ TEST(Shutdown, ExitAndCloseButtonLeaveTheSameFiles) {
     EXPECT_NE(a[0].find("MSD"), std::string::npos);
 }
 
+// Settings that cannot be written are shown, and the window closes all the
+// same: by "Exit" and by the close button.
+TEST(Shutdown, UnwritableSettingsAreShownAndTheWindowStillCloses) {
+    enum class Fault { FolderGone, TintsIsAFolder };
+    for (Fault fault : {Fault::FolderGone, Fault::TintsIsAFolder})
+        for (bool viaExit : {true, false}) {
+            SCOPED_TRACE(std::to_string(int(fault)) + (viaExit ? " exit" : " close"));
+            Harness h;
+            TPagesDlg& d = h.StartShown();
+            h.loop.ProcessMessages();
+            h.dialogs.messages.clear();
+            h.state.observer_city = "Rio";
+            if (fault == Fault::FolderGone) {
+                h.state.app_directory = h.Path("gone");
+            } else {
+                std::filesystem::remove(h.Path("TINTS.INI"));
+                std::filesystem::create_directory(h.Path("TINTS.INI"));
+            }
+            if (viaExit) d.Exit1->UserClick();
+            else d.Close();
+            EXPECT_TRUE(Application().Terminated);
+            EXPECT_FALSE(d.Showing());
+            ASSERT_FALSE(h.dialogs.messages.empty());
+            for (const auto& m : h.dialogs.messages) EXPECT_EQ(m.type, mtError) << m.text;
+            h.Destroy();
+            // The files that can still be written are.
+            if (fault == Fault::TintsIsAFolder) EXPECT_NE(h.Read("OBSERVER.INI").find("Rio"), std::string::npos);
+        }
+}
+
 TEST(Startup, HuegridPageBeforeAnySourceRefusesTheExports) {
     Harness h;
     TPagesDlg& d = h.StartShown();

@@ -69,6 +69,9 @@ TEST(BulletinText, BoxAndDegreeNumbers) {
         EXPECT_EQ(TwoDigitsFromBox(c.in), c.two) << c.in;
         EXPECT_EQ(ThreeDigitDegrees(c.in), c.three) << c.in;
     }
+    // A box is read by its leading digits alone: no sign, no hexadecimal.
+    for (const char* in : {"-5", "$0C", "+3", "x1F"}) EXPECT_EQ(TwoDigitsFromBox(in), "00") << in;
+    EXPECT_EQ(TwoDigitsFromBox("99999999999"), "2147483647");
 }
 
 TEST(BulletinText, ReaderRows) {

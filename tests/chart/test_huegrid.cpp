@@ -172,10 +172,7 @@ TEST(Preview, StationDetailsSmallChartAndHistogram) {
               "Files ready to Upload on VESK server : Dupont_J_032026vesk.TXT and Dupont_J_032026.jpg");
     EXPECT_EQ(h.state.scratch_text, "2\xB0" "0730 East");
     EXPECT_EQ(h.state.scratch_text2, "48\xB0" "5124 North");
-    // The label's box runs under the value drawn at x 60.
-    EXPECT_GT(InkIn(p, 3, 0, 58, 13), 10);
-    for (int y = 0; y < 13; ++y)
-        for (int x = 3; x < 58; ++x) ASSERT_TRUE(p.Pixel(x, y) == clWhite || p.Pixel(x, y) == clBackground);
+    EXPECT_TRUE(TextShownAt(p, 3, 0, "Observer   :", clBackground));
     EXPECT_TRUE(TextShownAt(p, 60, 0, "Jean Dupont J"));
     EXPECT_TRUE(TextShownAt(p, 260, 0, h.state.scratch_text));
     EXPECT_TRUE(TextShownAt(p, 60, 45, "Yagi 3 el       Az. : 45\xB0  El. : 10\xB0"));
@@ -216,6 +213,72 @@ TEST(Preview, StationDetailsSmallChartAndHistogram) {
     EXPECT_EQ(p.Pixel(145, 206), clBlack);
     EXPECT_EQ(p.Pixel(145, 207), clBlack);
     EXPECT_EQ(p.Pixel(145, 208), clWhite);
+}
+
+// Every fixed text ends before the next text or frame to its right: the
+// values are drawn after the labels and would cover a longer label's end.
+TEST(Preview, EveryTextFitsTheGapItsPositionLeaves) {
+    Harness h;
+    TPagesDlg& d = h.Start();
+    SetProfile(h.state);
+    FillTable(h.state, 3);
+    h.state.month_table[7][5] = 250;
+    h.state.current_month_loaded = 1;
+    h.state.clock_day = 7;
+    h.state.clock_month = 9;  // the longest month name
+    h.state.year_str = "2026";
+    d.cherchmax();
+
+    struct Text {
+        const char* text;
+        int x, y, limit;  // the box must end at or before x = limit
+        TColor colour;
+    };
+    const std::string footer = " Huegrid Vesk Studio v 4.0 - " + Builtin().vesk_host_name;
+    const Text preview[] = {
+        {"Observer   :", 3, 0, 60, clBackground},     {"Country   :", 3, 15, 60, clBackground},
+        {"City      :", 3, 30, 60, clBackground},     {"Location  :", 203, 0, 260, clBackground},
+        {"Frequency :", 203, 30, 260, clBackground},  {"Antenna   :", 3, 45, 60, clBackground},
+        {"RF preamp. :", 3, 60, 60, clBackground},    {"Receiver :", 203, 60, 260, clBackground},
+        {"Obs.Method :", 3, 75, 70, clBackground},    {"Computer  :", 3, 90, 60, clBackground},
+        {"Hourly count histogram", 3, 170, 120, clBlue},  // the histogram frame
+        {" September 7 2026 ", 200, 105, 366, clGreen},
+        {"1   Days --->", 407, 0, 517, clBlack},      {"15", 517, 0, 645, clBlack},
+        {"31", 645, 0, 700, clBlack},                 {"00h", 386, 13, 407, clBlack},
+        {" UT", 386, 35, 407, clBlack},               {"06h", 386, 60, 407, clBlack},
+        {"12h", 386, 108, 407, clBlack},              {"18h", 386, 155, 407, clBlack},
+        {"23h", 386, 195, 407, clBlack},              {"0", 667, 13, 700, clBlack},
+        {"125", 667, 108, 700, clBlack},              {"250", 667, 195, 700, clBlack},
+        {"0", 112, 200, 120, clBlack},                {"0h", 121, 207, 160, clBlack},
+        {"4h", 160, 207, 200, clBlack},               {"8h", 200, 207, 240, clBlack},
+        {"12h", 240, 207, 280, clBlack},              {"16h", 280, 207, 320, clBlack},
+        {"20h", 320, 207, 360, clBlack},              {"24h", 360, 207, 415, clBlack},
+        {"250", 96, 110, 120, clBlack},               {footer.c_str(), 415, 207, 700, clRed},
+    };
+    TBitmap scratch(1, 1, clWhite);
+    TCanvas measure(&scratch);
+    measure.Font.Size = 8;
+    const TBitmap& p = d.ftp_img->Bitmap();
+    for (const Text& t : preview) {
+        SCOPED_TRACE(t.text);
+        EXPECT_LE(t.x + measure.TextWidth(t.text), t.limit);
+        EXPECT_TRUE(TextShownAt(p, t.x, t.y, t.text, t.colour));
+    }
+
+    // The large chart: axis texts left of the cells (x 15) and above them,
+    // the scale texts right of the legend.
+    const Text chart[] = {
+        {"1   Days --->", 17, -2, 154, clBlack}, {"15", 154, -2, 314, clBlack}, {"31", 314, -2, 330, clBlack},
+        {"UT", -1, 40, 15, clBlack},           {"0h", 1, 10, 15, clBlack},    {"6h", 1, 68, 15, clBlack},
+        {"12", 1, 128, 15, clBlack},           {"18", 1, 188, 15, clBlack},   {"23", 1, 238, 15, clBlack},
+        {"0", 340, 10, 371, clBlack},          {"125", 340, 128, 371, clBlack}, {"250", 340, 238, 371, clBlack},
+    };
+    const TBitmap& c = d.colorimg->Bitmap();
+    for (const Text& t : chart) {
+        SCOPED_TRACE(t.text);
+        EXPECT_LE(t.x + measure.TextWidth(t.text), t.limit);
+        if (t.y >= 0 && t.x >= 0) EXPECT_TRUE(TextShownAt(c, t.x, t.y, t.text, t.colour));
+    }
 }
 
 TEST(Preview, DayWithoutCountsDrawsOneDashAndNoBars) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/hrofft/hrofft_support.h"
 #include "tests/marks/png_files.h"
 
@@ -37,6 +39,9 @@ TEST(MarkCountCatchUp, FirstImageStartsTheCountOfTheWholeMonth) {
     const std::string today = write("2612150920", markedPicture(4, 0, 0));
     write("2612150930", markedPicture(7, 7, 7));
     write("2612200000", markedPicture(2, 0, 0));
+    // Cut short: skipped by the count, named in the catch-up's box.
+    const std::string cut = write("2612050000", markedPicture(9, 0, 0));
+    std::filesystem::resize_file(cut, 500);
     st.catchUp(today, /*bulletinNote=*/true);
 
     EXPECT_EQ(st.dayFile("dec032026"), DayFileText({{0, "1\t1\t0\t5\t3\t0"}, {6, Counted(8)}}));
@@ -45,6 +50,11 @@ TEST(MarkCountCatchUp, FirstImageStartsTheCountOfTheWholeMonth) {
     EXPECT_EQ(st.dayFile("dec202026"), DayFileText({{0, "1\t0\t0\t2\t0\t0"}}));
     EXPECT_EQ(st.S.month_table[15][9], 2);  // the monthly files take the 10 dB counts
     EXPECT_EQ(st.S.month_table[3][1], 8);
+    EXPECT_FALSE(st.h.Exists("data/NAME_dec052026.dat"));
+    const std::vector<std::string> shown = st.h.dialogs.Texts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "1 HROFFT image(s) could not be read and were skipped:\r\nab2612050000.png"),
+              shown.end());
     EXPECT_EQ(st.S.busy, 0);
     EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
 }

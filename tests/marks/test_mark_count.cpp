@@ -117,7 +117,7 @@ TEST(MarkCount, MonthOfImagesWritesEveryDayFile) {
     EXPECT_FALSE(st.h.Exists("data/Station_A_nov012026.dat"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(st.h.Path("data")), {}), 4);
 
-    EXPECT_EQ(S.skipped_images, std::vector<std::string>{"ab2612020800.png"});
+    EXPECT_EQ(S.skipped_images, std::vector<std::string>{st.image("ab2612020800.png")});
     EXPECT_EQ(d.pb1->Position(), 31);
     EXPECT_EQ(S.day_str, "31");
     EXPECT_EQ(S.month_str, "01");  // as the pump's timer left it

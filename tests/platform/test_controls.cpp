@@ -97,11 +97,14 @@ TEST_F(Controls, PagesRunOnShowWhenTheyBecomeVisibleAlsoByCode) {
     p0.OnShow = [&](TObject*) { ev.push_back("show0"); };
     p1.OnShow = [&](TObject*) { ev.push_back("show1"); };
     p0.OnExit = [&](TObject*) { ev.push_back("exit0"); };
+    p1.OnExit = [&](TObject*) { ev.push_back("exit1"); };
     EXPECT_EQ(pc.ActivePage(), &p0);
-    p1.Show();
+    p1.Show();  // by code: the focus stays, no OnExit
     p1.Show();  // already visible
     pc.UserSelectPage(&p0);
-    EXPECT_EQ(ev, (std::vector<std::string>{"exit0", "show1", "show0"}));
+    pc.UserSelectPage(&p0);  // already the page
+    pc.SetActivePage(&p1);
+    EXPECT_EQ(ev, (std::vector<std::string>{"show1", "exit1", "show0", "show1"}));
 
     p1.SetTabVisible(false);
     pc.UserSelectPage(&p1);  // a hidden tab cannot be picked

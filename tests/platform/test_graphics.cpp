@@ -215,11 +215,14 @@ TEST(Text, OpaqueBoxOfTwoColoursThirteenPixelsHigh) {
             else ASSERT_EQ(b.Pixel(x, y), kBg) << x << "," << y;
         }
     EXPECT_EQ(inside, (std::set<TColor>{clWhite, clNavy}));
-    // The box's top and bottom rows are background for these glyphs.
+    // Baseline after 11 rows, as in the 8-point face: the top row stays
+    // background, the descender of "g" reaches the box's last row.
+    bool descender = false;
     for (int x = 5; x < 5 + w; ++x) {
         EXPECT_EQ(b.Pixel(x, 7), clWhite);
-        EXPECT_EQ(b.Pixel(x, 19), clWhite);
+        descender |= b.Pixel(x, 19) == clNavy;
     }
+    EXPECT_TRUE(descender);
 }
 
 TEST(Text, DegreeSignAndBoldAndSizes) {

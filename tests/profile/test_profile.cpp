@@ -298,6 +298,12 @@ TEST(ProfileGate, LeavingThePageSavesWithoutDecidingAgain) {
     h.loop.Advance(1000);
     EXPECT_EQ(visibleTabs(d), 5);
     EXPECT_EQ(count(h.dialogs, kReminder), 0);
+
+    // A page change by code leaves the focus where it is: no save.
+    d.observerp->Show();
+    d.cityedit->UserType("Rome");
+    d.huegrid->Show();
+    EXPECT_NE(h.Read("OBSERVER.INI").find("[CITY]\r\nRi\r\n"), std::string::npos);
 }
 
 TEST(ProfileGate, TwoCharacterNameLocksTheLiveVeskEntryAtTheNextEmailChange) {
@@ -371,6 +377,25 @@ TEST(ProfileFile, LongEmailRoundTrips) {
     TPagesDlg& again = h.StartShown();
     EXPECT_EQ(h.state.observer_email, address);
     EXPECT_EQ(again.email_edit->Text(), address);
+}
+
+// The bytes that would scramble into NUL, CR or LF (the em dash) are dropped
+// from the edit, so the address stays one line of the file and reads back.
+TEST(ProfileFile, EmDashInTheEmailIsDropped) {
+    Harness h;
+    TPagesDlg& d = h.StartShown();
+    d.email_edit->UserType("ab\x97" "cd\x90@host\x9D");
+    EXPECT_EQ(d.email_edit->Text(), "abcd@host");
+    EXPECT_EQ(h.state.observer_email, "abcd@host");
+    d.save_obs->UserClick();
+    const std::string file = h.Read("OBSERVER.INI");
+    int lines = 0;
+    for (char c : file) lines += c == '\n';
+    EXPECT_EQ(lines, 50);
+    h.Destroy();
+    h.state = StationState{};
+    h.StartShown();
+    EXPECT_EQ(h.state.observer_email, "abcd@host");
 }
 
 TEST(ProfileFile, TypedNameNeverNamesAPathOutsideItsFolder) {

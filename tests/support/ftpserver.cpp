@@ -88,6 +88,7 @@ TestFtpServer::Status TestFtpServer::Start() {
     std::vector<std::string> args = {python, script, "--user", user_, "--home", home_};
     // The server's command log on stderr, for finding out what a test sent.
     if (const char* v = std::getenv("STATION_FTP_VERBOSE"); v && *v) args.push_back("--verbose");
+    if (read_only_) args.push_back("--read-only");
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

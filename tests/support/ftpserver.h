@@ -25,6 +25,8 @@ public:
     // Starts the server. Missing when python3 or pyftpdlib is not installed,
     // Failed when it did not start otherwise; Why() tells which.
     Status Start();
+    // Before Start: the user may list and read but not write.
+    void SetReadOnly(bool ro) { read_only_ = ro; }
     const std::string& Why() const { return why_; }
     // Ends the server and waits for it (also done by the destructor).
     void Stop();
@@ -52,6 +54,7 @@ private:
     int port_ = 0;
     long pid_ = 0;
     int stdin_fd_ = -1;
+    bool read_only_ = false;
 };
 
 // Starts srv in a test body or SetUp: skips the test when the server's

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """A throw-away FTP server for the tests, on 127.0.0.1 only.
 
-Usage: ftpserver.py --user NAME --home DIR [--timeout SECONDS] [--verbose]
+Usage: ftpserver.py --user NAME --home DIR [--read-only] [--timeout SECONDS] [--verbose]
 The password is taken from the environment variable FTP_TEST_PASSWORD, so it
 never shows in a process list. The server binds a free port and prints it as
 the first line on stdout; it quits when stdin reaches its end (the test is
@@ -35,6 +35,7 @@ def main():
     ap.add_argument("--home", required=True)
     ap.add_argument("--timeout", type=float, default=600.0)
     ap.add_argument("--verbose", action="store_true")
+    ap.add_argument("--read-only", action="store_true")
     args = ap.parse_args()
     password = os.environ.get("FTP_TEST_PASSWORD", "")
 
@@ -43,7 +44,8 @@ def main():
                         stream=sys.stderr)
 
     authorizer = DummyAuthorizer()
-    authorizer.add_user(args.user, password, args.home, perm="elradfmwMT")
+    authorizer.add_user(args.user, password, args.home,
+                        perm="elr" if args.read_only else "elradfmwMT")
 
     class Handler(FTPHandler):
         # Every upload of the station is binary. A client on Linux that
@@ -56,6 +58,8 @@ def main():
                 FTPHandler.ftp_TYPE(self, line)
 
     Handler.authorizer = authorizer
+    # Names are bytes to the station (Windows-1252): keep every byte as sent.
+    Handler.unicode_errors = "surrogateescape"
     # Active mode: the client names its own data port, always on 127.0.0.1
     # here (the server listens on loopback only); unprivileged ports only.
     Handler.permit_foreign_addresses = False

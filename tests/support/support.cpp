@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -48,6 +49,10 @@ TPagesDlg& Harness::StartShown() {
 }
 
 void Harness::Destroy() {
+    // The window's destructor writes the settings files to app_directory: a
+    // test that emptied the state first would write them to the root.
+    if (dlg && state.app_directory.compare(0, dir.size(), dir) != 0)
+        ADD_FAILURE() << "the window would write its settings to \"" << state.app_directory << "\"";
     if (dlg) dlg->about = nullptr;
     about.reset();
     dlg.reset();

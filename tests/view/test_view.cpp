@@ -156,10 +156,22 @@ TEST_F(ViewTest, RealMainWindowShowsPagesMenusAndReachesTheModel) {
     EXPECT_EQ(box->minimumSize(), QSize(468, 155));
     EXPECT_EQ(box->maximumSize(), QSize(468, 155));
     EXPECT_FALSE(box->windowIcon().isNull());
+    EXPECT_EQ(box->pos(), QPoint(286, 119));
+    // Each label is wide and high enough for its caption in its own font.
+    for (TLabel* l : {h.about->Label1, h.about->Label3, h.about->Label4}) {
+        auto* w = widget<QLabel>(l);
+        ASSERT_NE(w, nullptr);
+        const QSize need = QFontMetrics(w->font()).size(0, w->text());
+        EXPECT_GE(w->width(), need.width()) << l->Name();
+        EXPECT_GE(w->height(), need.height()) << l->Name();
+        EXPECT_EQ(w->pos(), QPoint(l->Left(), l->Top())) << l->Name();
+    }
     auto* title = widget<QLabel>(h.about->Label1);
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->font().bold());
     EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x80));  // clTeal
+    QDir().mkpath(BUILD_DIR "/screenshots");
+    box->grab().save(BUILD_DIR "/screenshots/about.png");
     box->close();
     EXPECT_FALSE(h.about->Visible());
     EXPECT_FALSE(box->isVisible());

@@ -1,0 +1,120 @@
+// The four count-file readers. Each parses its input into a table of its own
+// and replaces month_table only once the whole input has been read, so an
+// input that cannot be opened, or fails part way, leaves the counts shown and
+// the bulletin written from them as they were.
+#include "app/pagesdlg.h"
+#include "chart/bulletin_format.h"
+#include "platform/textfile.h"
+#include "sources/count_lines.h"
+
+namespace {
+
+MonthTable EmptyTable() {
+    MonthTable t;
+    for (auto& row : t) row.fill(-1);
+    return t;
+}
+
+// The busy bar: by step, back to 0 at the wrap point.
+void Advance(TProgressBar* bar, int step, bool wrapAtOrAbove) {
+    int p = bar->Position();
+    if (wrapAtOrAbove ? p >= 100 : p == 100) p = 0;
+    bar->SetPosition(p + step);
+}
+
+[[noreturn]] void FolderMissing() { throw EInOutError(ioPathNotFound, InOutErrorText(ioPathNotFound)); }
+
+// MAnalyzer and Spectrum Lab: one file of stamped lines.
+void ReadStamped(TPagesDlg& d, int width, int step, bool wrapAtOrAbove) {
+    StationState& S = d.S;
+    Application().ProcessMessages();
+    TextReader r(S.current_file);
+    MonthTable t = EmptyTable();
+    while (!r.Eof()) {
+        Advance(d.processbar, step, wrapAtOrAbove);
+        if (auto c = ParseStampedLine(r.ReadLn(), S.clock_year, S.clock_month, width))
+            t[size_t(c->day)][size_t(c->hour)] = c->count;
+    }
+    r.Close();
+    S.month_table = t;
+    d.processbar->SetPosition(0);
+}
+
+// Reads the rows of a bulletin file into t (as the bulletin reader does).
+void ReadBulletinRows(const std::string& path, MonthTable& t) {
+    TextReader r(path);
+    r.ReadLn();
+    for (int i = 0; i < 31; ++i) {
+        ParsedRow row = ParseBulletinRow(r.ReadLn());
+        if (row.day >= 1 && row.day <= 31) t[size_t(row.day)] = row.counts;
+    }
+    r.Close();
+}
+
+// One Streak v 8 day file into row day of t: the row starts empty, the file
+// holds the whole day.
+void ReadStreakDay(TPagesDlg& d, const std::string& path, int day, MonthTable& t) {
+    TextReader r(path);
+    t[size_t(day)].fill(-1);
+    while (!r.Eof()) {
+        Advance(d.processbar, 1, false);
+        if (auto c = ParseStreakLine(r.ReadLn())) t[size_t(day)][size_t(c->hour)] = c->count;
+    }
+    r.Close();
+}
+
+}  // namespace
+
+void TPagesDlg::mhdata_factoryClick(TObject*) { ReadStamped(*this, 0, 25, true); }
+
+void TPagesDlg::spectrum_lab_factoryClick(TObject*) { ReadStamped(*this, 6, 1, false); }
+
+void TPagesDlg::msd_factoryClick(TObject*) {
+    Application().ProcessMessages();
+    // A folder that is not there (a share not mounted) is an error, not a
+    // month without data written over the bulletin.
+    if (!DirectoryExists(S.distant_directory)) FolderMissing();
+    MonthTable t = EmptyTable();
+    for (int day = 1; day <= 31; ++day) {
+        S.current_file = S.distant_directory + "/" + MsdDayFileName(day, S.clock_month, S.clock_year);
+        const std::string path = ResolveNoCase(S.current_file);
+        if (!FileExists(path)) continue;
+        TextReader r(path);
+        for (int hour = 0; !r.Eof(); ++hour) {
+            Advance(processbar, 25, true);
+            const std::string line = r.ReadLn();
+            if (hour < 24) t[size_t(day)][size_t(hour)] = ParseMsdLine(line);
+        }
+        r.Close();
+    }
+    S.month_table = t;
+    processbar->SetPosition(0);
+}
+
+// A Streak v 8 file holds one day; the bulletin holds the month. The import
+// starts from the month's own bulletin and reads every day file of the month
+// found in the folder, so the other days survive and a new month starts
+// empty.
+void TPagesDlg::streakv8_factoryClick(TObject*) {
+    Application().ProcessMessages();
+    const int day = LenientInt(Copy(S.streakv8_stamp, 1, 2));
+    const int month = LenientInt(Copy(S.streakv8_stamp, 3, 2));
+    const int year = LenientInt(Copy(S.streakv8_stamp, 5, 4));
+    MonthTable t = EmptyTable();
+    if (month == S.clock_month && year == S.clock_year) {
+        std::string folder = ExtractFileDir(S.current_file);
+        if (folder.empty()) folder = S.distant_directory;
+        if (!DirectoryExists(folder)) FolderMissing();
+        const std::string own =
+            S.app_directory + "/vesk/" + S.observer_name + "_" + TwoDigits(month) + IntToStr(year) + "vesk.TXT";
+        if (FileExists(own)) ReadBulletinRows(own, t);
+        for (int d = 1; d <= 31; ++d) {
+            // The stamp's day is the file chosen (or built by the live timer).
+            const std::string path =
+                ResolveNoCase(d == day ? S.current_file : folder + "/" + StreakDayFileName(d, month, year));
+            if (FileExists(path)) ReadStreakDay(*this, path, d, t);
+        }
+    }
+    S.month_table = t;
+    processbar->SetPosition(0);
+}

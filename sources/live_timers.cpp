@@ -1,0 +1,150 @@
+// The one tick of the four count-file timers: lamp, minute change, the
+// 10-minute reload of the month's bulletin and the hourly re-import.
+#include "app/pagesdlg.h"
+#include "chart/bulletin_format.h"
+#include "sources/count_lines.h"
+#include "sources/live.h"
+
+namespace {
+
+void SetBoxes(TPagesDlg& d, const std::string& month, const std::string& year) {
+    d.ComboBox1->SetText(month);
+    d.ComboBox3->SetText(month);
+    d.ComboBox2->SetText(year);
+    d.ComboBox4->SetText(year);
+}
+
+// The hourly import's input, from the date in the clock fields.
+void SetInput(TPagesDlg& d, CountSource src) {
+    StationState& S = d.S;
+    switch (src) {
+        case CountSource::MAnalyzer: S.current_file = S.manalyzer_file; break;
+        case CountSource::MSD: break;  // the reader builds the day file names
+        case CountSource::SpectrumLab:
+            S.current_file =
+                ResolveNoCase(S.distant_directory + "/" + SpectrumLabFileName(S.clock_month, S.clock_year));
+            break;
+        case CountSource::Streak:
+            S.streakv8_stamp = TwoDigits(S.clock_day) + TwoDigits(S.clock_month) + IntToStr(S.clock_year);
+            S.streakv8_file = ResolveNoCase(S.distant_directory + "/" +
+                                            StreakDayFileName(S.clock_day, S.clock_month, S.clock_year));
+            S.current_file = S.streakv8_file;
+            break;
+    }
+}
+
+// Import, then the bulletin and its chart from the table; the bulletin is
+// written only from a table that was read whole.
+bool ImportAndWrite(TPagesDlg& d, TickErrors& errors, CountSource src) {
+    SetInput(d, src);
+    const bool imported =
+        ErrorOnce(d, errors, std::string(SourceName(src)) + " import", [&] { RunReader(d, src); });
+    Sleep(150);
+    bool written = false;
+    if (imported)
+        written = ErrorOnce(d, errors, std::string(SourceName(src)) + " write", [&] {
+            d.cherchmax();
+            d.tracer();
+            d.vesk_factoryClick(&d);
+        });
+    Sleep(150);
+    return written;
+}
+
+int DaysIn(int month, int year) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// The first hour change of a new month: the ended month's last hour is in
+// its file by now, so that month is imported once more and its bulletin
+// rewritten before the month change moves everything on.
+void FinishEndedMonth(TPagesDlg& d, TickErrors& errors, CountSource src) {
+    StationState& S = d.S;
+    if (S.last_month < 1 || S.last_month > 12) return;
+    const uint16_t year = S.clock_year, month = S.clock_month, day = S.clock_day;
+    const std::string day_str = S.day_str, month_str = S.month_str, year_str = S.year_str;
+    const std::string vesk = S.vesk_file_name, jpg = S.jpg_file_name;
+
+    S.clock_month = uint16_t(S.last_month);
+    S.clock_year = S.last_month < month ? year : uint16_t(year - 1);
+    S.clock_day = uint16_t(DaysIn(S.clock_month, S.clock_year));
+    MonthNamesFromClock(d);
+    SetBoxes(d, S.month_str, S.year_str);
+    ImportAndWrite(d, errors, src);
+
+    S.clock_year = year;
+    S.clock_month = month;
+    S.clock_day = day;
+    S.day_str = day_str;
+    S.month_str = month_str;
+    S.year_str = year_str;
+    S.vesk_file_name = vesk;
+    S.jpg_file_name = jpg;
+    SetBoxes(d, S.month_str, S.year_str);
+}
+
+void HourChange(TPagesDlg& d, TickErrors& errors, CountSource src) {
+    StationState& S = d.S;
+    S.last_hour = S.clock_hour;
+    d.read_clock();
+    MonthNamesFromClock(d);
+    SetBoxes(d, S.month_str, S.year_str);
+    const bool new_month = S.clock_month != S.last_month;
+    if (new_month) FinishEndedMonth(d, errors, src);
+
+    const bool written = ImportAndWrite(d, errors, src);
+    S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+    if (!new_month) {
+        if (written || FileExists(S.current_file))
+            ErrorOnce(d, errors, "bulletin", [&] { d.procopenveskfile(S.current_file); });
+    } else {
+        d.changment_moisClick(&d);
+        S.last_month = S.clock_month;
+    }
+    d.veskname->SetCaption(S.vesk_file_name);
+}
+
+void CountFileTick(TPagesDlg& d, CountSource src) {
+    StationState& S = d.S;
+    d.live_lamp();
+    S.clock_now = Now();
+    DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+    d.live_minute_change();
+    // A tick inside another long step (through its message pump) stops here.
+    if (S.busy) return;
+
+    TickErrors errors;
+    try {
+        BusyGuard busy(S);
+        if (S.clock_minute % 10 == 0) {
+            if (S.mark_done == 0) {
+                S.mark_done = 1;
+                S.current_file = OwnBulletin(d, S.month_str, S.year_str);
+                if (FileExists(S.current_file))
+                    ErrorOnce(d, errors, "bulletin", [&] { d.procopenveskfile(S.current_file); });
+            }
+        } else {
+            S.mark_done = 0;
+        }
+        if (S.clock_hour != S.last_hour) HourChange(d, errors, src);
+    } catch (...) {
+        errors.push_back(std::current_exception());
+    }
+    ShowErrors(errors);
+}
+
+}  // namespace
+
+void TPagesDlg::live_lamp() {
+    if (led2->BrushColor() == clGray)
+        led2->SetBrushColor(clRed);
+    else if (led2->BrushColor() == clRed)
+        led2->SetBrushColor(clGray);
+}
+
+void TPagesDlg::timer_update_manalyzerTimer(TObject*) { CountFileTick(*this, CountSource::MAnalyzer); }
+void TPagesDlg::Timer_update_msdTimer(TObject*) { CountFileTick(*this, CountSource::MSD); }
+void TPagesDlg::Timer_update_spectrum_labTimer(TObject*) { CountFileTick(*this, CountSource::SpectrumLab); }
+void TPagesDlg::Timer_update_streakv8Timer(TObject*) { CountFileTick(*this, CountSource::Streak); }

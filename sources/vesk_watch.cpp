@@ -1,0 +1,109 @@
+// The bulletin watch: "Live" > "VESK file" loads a bulletin of the clock's
+// month, and its timer reloads it at each minute change until the first
+// 10-minute mark, then follows the program's own bulletin of the month.
+#include "app/pagesdlg.h"
+#include "chart/bulletin_format.h"
+#include "sources/live.h"
+#include "units/helpers.h"
+
+void TPagesDlg::AllVESKfiles1Click(TObject*) {
+    S.os_name = WindowsVersionName();
+    dialogopen.Filter = "VESK files (*.TXT)|*.TXT";
+    dialogopen.InitialDir = S.distant_directory;
+    if (dialogopen.Execute()) {
+        BusyGuard busy(S);
+        SourceBefore before(*this);
+        try {
+            S.transfer_done_count = 0;
+            S.transfer_aborted_count = 0;
+            for (TTimer* t : live_timers()) t->SetEnabled(false);
+            const std::string chosen = dialogopen.FileName;
+            S.client_appli = "VESK FILE";
+            S.distant_directory = ExtractFileDir(chosen);
+            S.current_file = chosen;
+            Button6Click(this);
+            ftp_no_live->Hide();
+            S.distant_flag = 1;
+            writetintsini();
+            veskname->SetCaption(Trim(ExtractFileName(chosen)));
+
+            ComboBox1->SetText("Month");
+            ComboBox2->SetText("Year");
+            for (int m = 1; m <= 12; ++m)
+                for (int y = 1993; y <= 2100; ++y) {
+                    const std::string mm = TwoDigits(m), yyyy = IntToStr(y);
+                    if (chosen.find(mm + yyyy) != std::string::npos) {
+                        ComboBox1->SetText(mm);
+                        ComboBox3->SetText(mm);
+                        ComboBox2->SetText(yyyy);
+                        ComboBox4->SetText(yyyy);
+                    }
+                }
+
+            read_clock();
+            S.day_str = TwoDigits(S.clock_day);
+            S.month_str = TwoDigits(S.clock_month);
+            S.year_str = IntToStr(S.clock_year);
+            const bool this_month = ComboBox1->Text() == S.month_str && ComboBox2->Text() == S.year_str;
+            if (this_month) {
+                S.current_month_loaded = 1;
+                MonthNamesFromClock(*this);
+            }
+            S.client_appli = "VESK FILE";
+            S.observing_method = S.client_appli;
+            procopenveskfile(S.current_file);
+            if (this_month) {
+                S.last_month = S.clock_month;
+                ForgetErrors(*this);
+                timer_update_vesk_live.SetEnabled(true);
+            }
+        } catch (...) {
+            processbar->SetPosition(0);
+            before.Restore(*this);
+            throw;
+        }
+        // Only a choice that went through locks the menus.
+        live_mode_menu("Live mode VESK is Running !");
+    }
+    processbar->SetPosition(0);
+    huegrid->Show();
+}
+
+void TPagesDlg::timer_update_vesk_liveTimer(TObject*) {
+    live_lamp();
+    read_clock();
+    if (S.busy) {
+        live_minute_change();
+        return;
+    }
+
+    TickErrors errors;
+    try {
+        BusyGuard busy(S);
+        if (S.clock_minute != S.last_minute && FileExists(S.current_file))
+            ErrorOnce(*this, errors, "watch", [&] { procopenveskfile(S.current_file); });
+        live_minute_change();
+
+        if (S.clock_minute % 10 == 0) {
+            S.last_hour = S.clock_hour;
+            read_clock();
+            MonthNamesFromClock(*this);
+            ComboBox1->SetText(S.month_str);
+            ComboBox3->SetText(S.month_str);
+            ComboBox2->SetText(S.year_str);
+            ComboBox4->SetText(S.year_str);
+            S.current_file = OwnBulletin(*this, S.month_str, S.year_str);
+            if (S.clock_month == S.last_month) {
+                if (FileExists(S.current_file))
+                    ErrorOnce(*this, errors, "watch", [&] { procopenveskfile(S.current_file); });
+            } else {
+                changment_moisClick(this);
+                S.last_month = S.clock_month;
+            }
+            veskname->SetCaption(S.vesk_file_name);
+        }
+    } catch (...) {
+        errors.push_back(std::current_exception());
+    }
+    ShowErrors(errors);
+}

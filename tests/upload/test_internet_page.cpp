@@ -1,0 +1,112 @@
+// The handlers of the "Internet FTP Transfer" page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/upload/station.h"
+
+using namespace upload_test;
+
+namespace {
+
+std::vector<TControl*> nine(TPagesDlg& d) {
+    return {d.save_jpg_ftp, d.ftp_start, d.jpgeveryday, d.ftp_hour, d.ftp_daily,
+            d.ftp_hourly,   d.ftp_12h,   d.ftp_6h,      d.ftp_10mn};
+}
+int enabled(const std::vector<TControl*>& cs) {
+    int n = 0;
+    for (TControl* c : cs) n += c->Enabled();
+    return n;
+}
+
+const char* const kNoData = "Please select Live processing or VESK file to transfer !";
+
+}  // namespace
+
+TEST(InternetPage, ButtonsSetTheControlsAndWriteSettingsOnlyOnThePage) {
+    Station st;
+    TPagesDlg& d = *st.d;
+    Harness& h = st.h;
+    EXPECT_EQ(enabled(nine(d)), 9);
+    std::filesystem::remove(h.Path("TINTS.INI"));
+    d.no_internet->SetChecked(true);  // as the settings reader does at start
+    EXPECT_EQ(enabled(nine(d)), 0);
+    d.ftp_modem->SetChecked(true);
+    EXPECT_EQ(enabled(nine(d)), 9);
+    d.ftp_10mn->SetChecked(true);
+    EXPECT_FALSE(h.Exists("TINTS.INI"));
+
+    d.Page_control->SetActivePage(d.internet_sheet);
+    EXPECT_FALSE(h.Exists("TINTS.INI"));  // a connection is chosen: showing writes nothing
+    d.ftp_hour->UserType("7h");
+    EXPECT_EQ(st.S().daily_upload_hour, 7);
+    d.ftp_hour->UserType("25h");  // no such hour: the one before stays
+    EXPECT_EQ(st.S().daily_upload_hour, 7);
+    d.ftp_daily->UserClick();
+    EXPECT_NE(h.Read("TINTS.INI").find("[INTERNET CONNEX. TYPE]\r\nMODEM\r\n[FTP TRANSFER]\r\nDAILY\r\n7\r\n"),
+              std::string::npos);
+    d.ftp_dsl->UserClick();
+    d.ftp_hourly->UserClick();
+    EXPECT_NE(h.Read("TINTS.INI").find("DSL\r\n[FTP TRANSFER]\r\nHOURLY\r\n"), std::string::npos);
+    d.jpgeveryday->UserClick();
+    EXPECT_EQ(st.S().jpg_every_day, "YES");
+    EXPECT_NE(h.Read("TINTS.INI").find("[JPG EVERY DAY]\r\nYES\r\n"), std::string::npos);
+    d.jpgeveryday->UserClick();
+    EXPECT_EQ(st.S().jpg_every_day, "NO");
+    d.no_internet->UserClick();
+    EXPECT_EQ(enabled(nine(d)), 0);
+    EXPECT_NE(h.Read("TINTS.INI").find("NO INTERNET\r\n[FTP TRANSFER]\r\nNO INTERNET\r\n"), std::string::npos);
+}
+
+TEST(InternetPage, ShowingThePage) {
+    Station st;
+    TPagesDlg& d = *st.d;
+    Harness& h = st.h;
+    WriteUploadSettings(h.Path("UPLOAD.INI"), UploadSettings{"ftp.example.org", "2121", "station", "secret"});
+    d.ftp_no_live->Show();  // no source loaded yet
+    std::filesystem::remove(h.Path("OBSERVER.INI"));
+    h.dialogs.messages.clear();
+    d.Page_control->SetActivePage(d.internet_sheet);
+    EXPECT_EQ(h.dialogs.Texts(), std::vector<std::string>{kNoData});
+    EXPECT_EQ(enabled({d.save_jpg_ftp, d.ftp_start, d.jpgeveryday}), 0);
+    EXPECT_TRUE(h.Exists("OBSERVER.INI"));
+    EXPECT_EQ(st.S().os_name, "Unknown (Windows 0.0)");
+    EXPECT_EQ(d.upload_server->Text(), "ftp.example.org");
+    EXPECT_EQ(d.upload_port->Text(), "2121");
+    EXPECT_EQ(d.upload_account->Text(), "station");
+    EXPECT_EQ(d.upload_password->Text(), "");  // never shown
+
+    // Every time it is shown; with data the three come back.
+    d.Page_control->SetActivePage(d.observerp);
+    d.Page_control->SetActivePage(d.internet_sheet);
+    EXPECT_EQ(h.dialogs.Texts(), (std::vector<std::string>{kNoData, kNoData}));
+    d.ftp_no_live->Hide();
+    d.Page_control->SetActivePage(d.observerp);
+    d.Page_control->SetActivePage(d.internet_sheet);
+    EXPECT_EQ(h.dialogs.messages.size(), 2u);
+    EXPECT_EQ(enabled({d.save_jpg_ftp, d.ftp_start, d.jpgeveryday}), 3);
+
+    // Name and e-mail gate: the name "name" in any case counts as missing.
+    d.AllVESKfiles1->SetEnabled(true);
+    d.timer_update_vesk_live.SetEnabled(true);
+    d.Page_control->SetActivePage(d.observerp);
+    st.S().observer_name_edit = "NaMe";
+    d.Page_control->SetActivePage(d.internet_sheet);
+    EXPECT_FALSE(d.AllVESKfiles1->Enabled());
+    EXPECT_FALSE(d.timer_update_vesk_live.Enabled());
+}
+
+TEST(InternetPage, SavingRefusesSettingsThatCannotBeUsed) {
+    Station st;
+    TPagesDlg& d = *st.d;
+    d.Page_control->SetActivePage(d.internet_sheet);
+    st.h.dialogs.messages.clear();
+    d.upload_server->UserType("ftp://host/pub");
+    d.upload_account->UserType("station");
+    d.upload_password->UserType("secret");
+    d.upload_save->UserClick();
+    ASSERT_EQ(st.h.dialogs.messages.size(), 1u);
+    EXPECT_NE(st.h.dialogs.messages[0].text.find("bare host name"), std::string::npos);
+    EXPECT_FALSE(st.h.Exists("UPLOAD.INI"));
+    EXPECT_EQ(d.upload_password->Text(), "secret");  // still there to correct the rest
+}
