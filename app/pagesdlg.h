@@ -316,6 +316,9 @@ public:
 
     // ------------------------------------------------------------ live sources (sources/)
     void changment_moisClick(TObject* sender);  // sources/month_change.cpp
+    // The month change's first part: the HROFFT image still due for the ended
+    // month counted and that month's files closed (file: its name on disk).
+    void closeHrofftMonth(std::string file);
 
     // count-file importers and source choice (sources/importers.cpp, sources/source_choice.cpp)
     TButton* mhdata_factory = nullptr;  // hidden buttons of the Internet page

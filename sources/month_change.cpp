@@ -1,4 +1,194 @@
-// The month change of a running live source.
-#include "app/pagesdlg.h"
+// The month change of a running live source: the HROFFT image still due for
+// the ended month is counted and that month's files closed, then names, table,
+// month boxes and the source's live timer move to the clock month.
+#include <memory>
 
-void TPagesDlg::changment_moisClick(TObject*) {}
+#include "app/pagesdlg.h"
+#include "chart/bulletin_format.h"
+#include "units/matlib.h"
+#include "units/timlib.h"
+
+namespace {
+
+bool isMark(int minute) { return minute >= 0 && minute <= 50 && minute % 10 == 0; }
+
+std::string monthly(const StationState& S, const char* suffix) {
+    return S.observer_name + "_" + S.month_str + S.year_str + suffix;
+}
+
+void clearSlotWork(StationState& S) {
+    S.day_lines.assign(1001, std::string());
+    for (SlotTable* t : {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30}) *t = SlotTable{};
+}
+
+// Month boxes of both pages and the three monthly names for month_str/year_str.
+void nameMonth(TPagesDlg& d) {
+    StationState& S = d.S;
+    d.ComboBox1->SetText(S.month_str);
+    d.ComboBox3->SetText(S.month_str);
+    d.ComboBox2->SetText(S.year_str);
+    d.ComboBox4->SetText(S.year_str);
+    S.vesk_file_name = monthly(S, "vesk.TXT");
+    S.jpg_file_name = monthly(S, ".jpg");
+    S.png_file_name = monthly(S, ".png");
+}
+
+void clockMonth(StationState& S) {
+    S.day_str = TwoDigits(S.clock_day);
+    S.month_str = TwoDigits(S.clock_month);
+    S.year_str = IntToStr(S.clock_year);
+}
+
+}  // namespace
+
+void TPagesDlg::changment_moisClick(TObject*) {
+    BusyGuard busy(S);
+    // Whatever fails on the way, the source's timer runs again afterwards (the
+    // error still goes to the error box): one bad file at a month end must not
+    // leave the station stopped while the window says it is live.
+    auto restart = [this] {
+        if (TTimer* t = client_timer()) t->SetEnabled(true);
+    };
+
+    try {
+        // Entry: the time again (the date is the caller's), the minute bar and
+        // the image due at this minute, as the HROFFT live step names it.
+        S.clock_now = Now();
+        DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+        if (S.clock_minute != S.last_minute) {
+            ftp_live_bar->SetPosition(S.clock_minute);
+            S.last_minute = S.clock_minute;
+        }
+        S.last_hour = S.clock_hour;
+
+        double hours = 0;
+        DmsToDeg(S.clock_hour, S.clock_minute, 0, hours);
+        S.target_mjd = DateToMjd(S.clock_day, S.clock_month, S.clock_year, hours) - 0.0065;
+        int td = 0, tm = 0, ty = 0, th = 0, tmin = 0;
+        double thour = 0, tsec = 0;
+        MjdToDate(S.target_mjd, td, tm, ty, thour);
+        DegToDms(thour, th, tmin, tsec);
+        S.live_minute = tmin - 1;
+        if (S.live_minute < 0) S.live_minute += 60;
+        S.expected_image = S.image_prefix + TwoDigits(ty % 100) + TwoDigits(tm) + TwoDigits(td) + TwoDigits(th) +
+                           TwoDigits(S.live_minute) + ".PNG";
+        Edit_f->SetText(S.expected_image);
+
+        // last_image holds the name on disk, as the live step records it.
+        bool due = false;
+        if (isMark(S.live_minute)) {
+            const std::string on_disk = S.image_prefix.empty() ? S.expected_image : ResolveNoCase(S.expected_image);
+            if (S.last_image != on_disk) S.new_image = 1;
+            S.last_image = on_disk;
+            if (S.new_image == 1) {
+                S.new_image = 0;
+                // Only HROFFT's own month is closed from its day files: for any
+                // other source this would put HROFFT's counts (or "??? " rows)
+                // over the bulletin that source wrote. Without a folder picked
+                // in this run there is no image name to look for.
+                due = S.client_appli == "HROFFT" && !S.image_prefix.empty() && FileExists(on_disk);
+            }
+        }
+        if (due) closeHrofftMonth(S.last_image);
+    } catch (...) {
+        restart();
+        throw;
+    }
+
+    // Part B: the clock month takes over.
+    try {
+        clearSlotWork(S);
+        read_clock();
+        clockMonth(S);
+        S.yy_str = Copy(S.year_str, int(S.year_str.size()) - 1, 2);
+        S.vesk_file_name = monthly(S, "vesk.TXT");
+        S.jpg_file_name = monthly(S, ".jpg");
+        S.minute_str = TwoDigits(S.clock_minute);
+        S.hour_str = TwoDigits(S.clock_hour);
+        S.slot_minute = S.clock_minute;
+        S.slot_hour = S.clock_hour;
+
+        for (TTimer* t : live_timers())
+            if (t != &Timer_update_streakv8) t->SetEnabled(false);
+
+        Button6Click(this);
+        if (S.client_appli == "HROFFT") {
+            S.hrofft_year = S.clock_year;
+            veskbt_hrofftClick(this);
+        }
+        ftp_no_live->Hide();
+        S.distant_flag = 1;
+        writetintsini();
+
+        clockMonth(S);
+        nameMonth(*this);
+        S.current_month_loaded = 1;
+        S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+        if (FileExists(S.current_file)) procopenveskfile(S.current_file);
+        veskname->SetCaption(S.vesk_file_name);
+        S.last_month = S.clock_month;
+    } catch (...) {
+        // The names are the clock month's already; the callers find them again
+        // at their next step. Asking again at every tick would only stack
+        // error boxes.
+        S.last_month = S.clock_month;
+        restart();
+        throw;
+    }
+    restart();
+}
+
+void TPagesDlg::closeHrofftMonth(std::string file) {
+    Live1->SetChecked(true);
+    clearSlotWork(S);
+
+    const std::string& T = S.expected_image;
+    const int L = int(T.size());
+    S.day_str = Copy(T, L - 9, 2);
+    S.month_str = Copy(T, L - 11, 2);
+    S.hrofft_year = StrToInt(Copy(T, L - 13, 2)) + 2000;
+    S.year_str = IntToStr(S.hrofft_year);
+
+    {
+        struct Release {
+            TPagesDlg& d;
+            ~Release() { d.png_object.reset(); }
+        } release{*this};
+        S.image_file = file;
+        try {
+            png_object = std::make_unique<TBitmap>(LoadPNG(file));
+        } catch (const std::exception& e) {
+            // Not whole yet (HROFFT still writing it): left for the live step
+            // to take up again, which will not show this error a second time.
+            if (dynamic_cast<const EInvalidGraphic*>(&e) || dynamic_cast<const EFOpenError*>(&e)) {
+                S.last_image.clear();
+                hrofft_unreadable_image = file;
+            }
+            throw;
+        }
+        Image1->Assign(*png_object);
+        analyse();
+    }
+    veskbt_hrofftClick(this);
+
+    // The ended month's last chart and bulletin are drawn from the files just
+    // rebuilt, so its JPEG, PNG and bulletin all hold this image.
+    S.year_str = IntToStr(S.hrofft_year);
+    nameMonth(*this);
+    S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+    const bool rebuilt = FileExists(S.current_file);
+    if (rebuilt) procopenveskfile(S.current_file);
+    jpg_autoClick(this);
+    if (rebuilt) vesk_factoryClick(this);
+    pb1->SetPosition(0);
+
+    clockMonth(S);
+    nameMonth(*this);
+    S.current_month_loaded = 1;
+    if (!no_internet->Checked()) Timer_transfer.SetEnabled(true);
+    Sleep(1000);
+    S.last_month = S.clock_month;
+    S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+    if (FileExists(S.current_file)) procopenveskfile(S.current_file);
+    veskname->SetCaption(S.vesk_file_name);
+}
