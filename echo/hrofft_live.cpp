@@ -261,9 +261,16 @@ void TPagesDlg::HROFFT1Click(TObject*) {
                 // An image that does not decode (cut short, still being
                 // written) keeps its slot's old line; the walk goes on.
                 if (!isReadError(e)) throw;
-                S.skipped_images.push_back(c.on_disk);
-                if (marks) break;
-                continue;
+                if (!marks) {
+                    S.skipped_images.push_back(c.on_disk);
+                    continue;
+                }
+                // The mark count still takes the rest of the month; it names
+                // this image among its own skips.
+                Edit_f->SetText(c.on_disk);
+                Button1Click(this);
+                pb1->SetPosition(c.day);
+                break;
             }
             png_object = std::make_unique<TBitmap>();
             step(processbar, 5);

@@ -58,3 +58,23 @@ TEST(MarkCountCatchUp, FirstImageStartsTheCountOfTheWholeMonth) {
     EXPECT_EQ(st.S.busy, 0);
     EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
 }
+
+// A first image that does not decode still hands the month to the mark count.
+TEST(MarkCountCatchUp, ACutFirstImageStillStartsTheCount) {
+    HrofftStation st;  // 15 December 2026, 10:00 UT
+    st.h.Write("PROCESS.INI", CrLf({"[HROFFT Original Count]", "Y", "[Echo heigt]", "12", "[Threshold]", "28"}));
+    st.d.CheckBoxhrofftoriginal->SetChecked(true);
+    st.h.Write("vesk/NAME_122026vesk.TXT", "old\r\n");
+    const std::string cut = st.h.Path("hrofft/img/ab2612150920.png");
+    ASSERT_TRUE(WritePng(cut, markedPicture(4, 0, 0)));
+    std::filesystem::resize_file(cut, 500);
+    ASSERT_TRUE(WritePng(st.h.Path("hrofft/img/ab2612150930.png"), markedPicture(7, 7, 7)));
+    st.catchUp(cut, /*bulletinNote=*/true);
+
+    EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{57, "1\t1\t1\t7\t7\t7"}}));
+    const std::vector<std::string> shown = st.h.dialogs.Texts();
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "1 HROFFT image(s) could not be read and were skipped:\r\nab2612150920.png"),
+              shown.end());
+    EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
+}
