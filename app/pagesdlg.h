@@ -157,6 +157,7 @@ public:
     TButton* onefilehrofft = nullptr;  // "Test file"
     TButton* reload = nullptr;         // "Reload"
     TProgressBar* pb1 = nullptr;       // day of month, 0..31
+    TButton* Button1 = nullptr;        // never shown: the mark count
     // The decoded PNG of the image being handled; exists only while one is.
     std::unique_ptr<TBitmap> png_object;
 

@@ -41,8 +41,12 @@ ImageTime imageTime(const std::string& T) {
     t.day_str = Copy(T, L - 9, 2);
     t.month_str = Copy(T, L - 11, 2);
     const int month = StrToInt(Trim(t.month_str));
-    if (month < 1 || month > 12 || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 50 ||
-        t.minute % 10 != 0)
+    // The day text names the day file as it stands, so it must be two digits.
+    const bool dayDigits = t.day_str.size() == 2 && t.day_str[0] >= '0' && t.day_str[0] <= '9' &&
+                           t.day_str[1] >= '0' && t.day_str[1] <= '9';
+    const int day = dayDigits ? StrToInt(t.day_str) : 0;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || t.hour < 0 || t.hour > 23 || t.minute < 0 ||
+        t.minute > 50 || t.minute % 10 != 0)
         throw Exception("Invalid HROFFT image name: " + T);
     return t;
 }
@@ -80,9 +84,10 @@ void testImage(TPagesDlg& d) {
 
     S.placeholder_shown = 0;
     stepWrapping(d.processbar, 5);
-    d.png_object = std::make_unique<TBitmap>(LoadPNG(S.image_file));
-    d.Image1->LoadFromFile(S.image_file);
-    d.Image1->Assign(*d.png_object);
+    // One decode, straight into the picture; the PNG object takes the
+    // annotated picture for the QP copy.
+    d.Image1->Assign(LoadPNG(S.image_file));
+    d.png_object = std::make_unique<TBitmap>();
     d.Edit_f->SetText(S.image_file);
     stepWrapping(d.processbar, 5);
     d.analysecalibration();

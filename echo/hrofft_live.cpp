@@ -264,9 +264,16 @@ void TPagesDlg::HROFFT1Click(TObject*) {
                 // An image that does not decode (cut short, still being
                 // written) keeps its slot's old line; the walk goes on.
                 if (!isReadError(e)) throw;
-                S.skipped_images.push_back(c.on_disk);
-                if (marks) break;
-                continue;
+                if (!marks) {
+                    S.skipped_images.push_back(c.on_disk);
+                    continue;
+                }
+                // The mark count still takes the rest of the month; it names
+                // this image among its own skips.
+                Edit_f->SetText(c.on_disk);
+                Button1Click(this);
+                pb1->SetPosition(c.day);
+                break;
             }
             png_object = std::make_unique<TBitmap>();
             step(processbar, 5);
@@ -398,6 +405,13 @@ void TPagesDlg::process_new_image(const std::string& path) {
     Image1->Repaint();
     analyse();
     veskbt_hrofftClick(this);
+    // At a month end the table still holds the ended month without this
+    // image, and nothing reloads that month later: load its rebuilt bulletin
+    // so its last JPEG shows the image too.
+    if (S.clock_month != S.last_month) {
+        const std::string ended = S.app_directory + "/vesk/" + S.vesk_file_name;
+        if (FileExists(ended)) procopenveskfile(ended);
+    }
     jpg_autoClick(this);
 
     // 8. Back to the clock's month.

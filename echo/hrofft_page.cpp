@@ -53,6 +53,10 @@ void TPagesDlg::build_hrofft_page() {
     reload = make<TButton>(p, "reload", "Reload");
     reload->SetBounds(712, 288, 57, 25);
     reload->OnClick = [this](TObject* s) { reloadClick(s); };
+    Button1 = make<TButton>(p, "Button1", "Button1");
+    Button1->SetBounds(712, 320, 57, 25);
+    Button1->Hide();
+    Button1->OnClick = [this](TObject* s) { Button1Click(s); };
     pb1 = make<TProgressBar>(p, "pb1");
     pb1->SetBounds(80, 436, 630, 16);
     pb1->Max = 31;

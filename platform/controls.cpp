@@ -288,14 +288,18 @@ TCanvas& TImage::Canvas() {
     return *canvas_;
 }
 
-void TImage::LoadFromFile(const std::string& path) {
-    TBitmap b = LoadPNG(path);
-    Assign(b);
-}
+void TImage::LoadFromFile(const std::string& path) { Assign(LoadPNG(path)); }
 
 void TImage::Assign(const TBitmap& bmp) {
     ensure();
     bmp_ = bmp;
+    canvas_->SetTarget(&bmp_);
+    Changed();
+}
+
+void TImage::Assign(TBitmap&& bmp) {
+    ensure();
+    bmp_ = std::move(bmp);
     canvas_->SetTarget(&bmp_);
     Changed();
 }

@@ -314,6 +314,8 @@ public:
     void LoadFromFile(const std::string& path);
     // The bitmap is replaced by a copy of bmp.
     void Assign(const TBitmap& bmp);
+    // The bitmap becomes bmp itself, without a copy.
+    void Assign(TBitmap&& bmp);
     void Repaint() { Changed(); }
     // The picture as it is, without creating it (empty before the first use).
     const TBitmap& Picture() const { return bmp_; }

@@ -7,11 +7,19 @@
 
 TBitmap::TBitmap(int width, int height, TColor fill) { SetSize(width, height, fill); }
 
+TBitmap TBitmap::Uninitialized(int width, int height) {
+    TBitmap b;
+    b.w_ = std::max(width, 0);
+    b.h_ = std::max(height, 0);
+    b.px_.resize(size_t(b.w_) * size_t(b.h_));
+    return b;
+}
+
 void TBitmap::SetSize(int width, int height, TColor fill) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == w_ && height == h_) return;
-    std::vector<TColor> px(size_t(width) * size_t(height), fill & 0xFFFFFF);
+    std::vector<TColor, DefaultInitAllocator<TColor>> px(size_t(width) * size_t(height), fill & 0xFFFFFF);
     const int keepW = std::min(width, w_), keepH = std::min(height, h_);
     for (int y = 0; y < keepH; ++y)
         std::copy_n(px_.data() + size_t(y) * size_t(w_), keepW, px.data() + size_t(y) * size_t(width));

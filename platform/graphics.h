@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 using TColor = uint32_t;
@@ -34,11 +36,36 @@ constexpr int GetRValue(TColor c) { return c & 0xFF; }
 constexpr int GetGValue(TColor c) { return (c >> 8) & 0xFF; }
 constexpr int GetBValue(TColor c) { return (c >> 16) & 0xFF; }
 
-// Pixels in memory, one TColor per pixel, rows top first.
+// Leaves trivial elements uninitialised when constructed without a value, so
+// storage about to be overwritten whole is neither filled nor touched first.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() noexcept = default;
+    template <class U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
+// Pixels in memory, one TColor per pixel, rows top first, rows contiguous
+// (ScanLine(y + 1) == ScanLine(y) + Width()).
 class TBitmap {
 public:
     TBitmap() = default;
     TBitmap(int width, int height, TColor fill = clWhite);
+    // A bitmap of this size whose pixels the caller writes whole before any
+    // read (a decoder); the pixels start undefined.
+    static TBitmap Uninitialized(int width, int height);
     int Width() const { return w_; }
     int Height() const { return h_; }
     // Resizes; new pixels are fill, kept pixels keep their colour.
@@ -54,7 +81,7 @@ public:
 
 private:
     int w_ = 0, h_ = 0;
-    std::vector<TColor> px_;
+    std::vector<TColor, DefaultInitAllocator<TColor>> px_;
 };
 
 struct TPen {

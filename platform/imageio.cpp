@@ -8,6 +8,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <bit>
 #include <csetjmp>
 #include <cerrno>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -47,15 +49,22 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // ---------------------------------------------------------------- PNG read zone
 
+// Rows are decoded straight into the caller's bitmap: libpng's transforms give
+// 8-bit R, G, B and a zero filler byte per pixel, which is a TColor $00BBGGRR
+// in memory on a little-endian machine, so no second buffer and no per-pixel
+// conversion are needed.
+static_assert(std::endian::native == std::endian::little, "TColor rows are decoded as R, G, B, 0 bytes");
+
 struct PngDecode {
     FILE* fp;
     png_uint_32 width, height;
-    int channels;
-    size_t rowbytes;
-    unsigned char* pixels;  // malloc'd, rowbytes * height
-    png_bytep* rows;        // malloc'd
     int hasGamma;
     png_fixed_point gamma;
+    int mapped;  // the pixels still need the gamma mapping
+    // Called once the size is known: makes the bitmap and returns one pointer
+    // per row into its memory, or null when it cannot.
+    png_bytep* (*allocate)(void* target, png_uint_32 width, png_uint_32 height);
+    void* target;
     char error[256];
 };
 
@@ -73,7 +82,60 @@ void pngRead(png_structp png, png_bytep out, size_t n) {
 }
 
 // Decodes after the 8 signature bytes, already read and checked. Returns 1 on
-// success; on failure d->error holds libpng's reason and nothing stays allocated.
+// success; on failure d->error holds libpng's reason and the zone itself holds
+// nothing allocated (the target keeps whatever allocate made).
+// The gamma entry's mapping of the 8-bit values; returns 0 when it maps every
+// value to itself (no entry, or the common 0.45455).
+int gammaMap(const PngDecode* d, unsigned char map[256]) {
+    int identity = 1;
+    for (int v = 0; v < 256; ++v) {
+        map[v] = (unsigned char)v;
+        if (!d->hasGamma) continue;
+        const double g = d->gamma / 100000.0;
+        const double m = nearbyint(255.0 * pow(v / 255.0, 1.0 / (2.2 * g)));
+        map[v] = (unsigned char)(m < 0 ? 0 : m > 255 ? 255 : m);
+        if (map[v] != v) identity = 0;
+    }
+    return !identity;
+}
+
+// Rows of the two kinds HROFFT writes are read by libpng into the tail of the
+// bitmap row and widened in place, front to back, to R, G, B, 0 (each pixel
+// is read before its wider form overwrites it, and never overtakes what is
+// still to be read); the gamma mapping goes into the same pass.
+void widenPaletteRow(unsigned char* row, png_uint_32 w, const uint32_t table[256]) {
+    const unsigned char* idx = row + size_t(w) * 3;
+    uint32_t* out = reinterpret_cast<uint32_t*>(row);
+    for (png_uint_32 x = 0; x < w; ++x) {
+        const unsigned char v = idx[x];
+        out[x] = table[v];
+    }
+}
+
+void widenRgbRow(unsigned char* row, png_uint_32 w, const unsigned char* map, int mapped) {
+    const unsigned char* src = row + w;
+    uint32_t* out = reinterpret_cast<uint32_t*>(row);
+    if (mapped) {
+        for (png_uint_32 x = 0; x < w; ++x, src += 3) {
+            const uint32_t r = map[src[0]], g = map[src[1]], b = map[src[2]];
+            out[x] = r | (g << 8) | (b << 16);
+        }
+    } else if (w > 0) {
+        // Four bytes at a time, the fourth (the next pixel's red) masked off;
+        // the last pixel would read past the row and is taken byte by byte.
+        png_uint_32 x = 0;
+        for (; x + 1 < w; ++x, src += 3) {
+            uint32_t v;
+            memcpy(&v, src, 4);
+            out[x] = v & 0xFFFFFFu;
+        }
+        out[x] = uint32_t(src[0]) | (uint32_t(src[1]) << 8) | (uint32_t(src[2]) << 16);
+    }
+}
+
+// Decodes after the 8 signature bytes, already read and checked. Returns 1 on
+// success; on failure d->error holds libpng's reason and the zone itself holds
+// nothing allocated (the target keeps whatever allocate made).
 int decodePng(PngDecode* d) {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, d, pngError, pngWarning);
     if (!png) {
@@ -87,10 +149,6 @@ int decodePng(PngDecode* d) {
         return 0;
     }
     if (setjmp(png_jmpbuf(png))) {
-        free(d->rows);
-        free(d->pixels);
-        d->rows = nullptr;
-        d->pixels = nullptr;
         png_destroy_read_struct(&png, &info, nullptr);
         return 0;
     }
@@ -100,40 +158,95 @@ int decodePng(PngDecode* d) {
     png_read_info(png, info);
 
     png_uint_32 w = 0, h = 0;
-    int depth = 0, ctype = 0;
-    png_get_IHDR(png, info, &w, &h, &depth, &ctype, nullptr, nullptr, nullptr);
+    int depth = 0, ctype = 0, interlace = 0;
+    png_get_IHDR(png, info, &w, &h, &depth, &ctype, &interlace, nullptr, nullptr);
     if ((unsigned long long)w * h > kMaxPixels) png_error(png, "image trop grande");
     png_fixed_point g = 0;
     if (png_get_gAMA_fixed(png, info, &g) && g > 0) {
         d->hasGamma = 1;
         d->gamma = g;
     }
-    // Everything to 8-bit samples; tRNS is not turned into alpha for grey
-    // images and any alpha channel is dropped by the caller.
-    if (ctype == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (ctype == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    png_set_strip_16(png);
-    png_set_interlace_handling(png);
+    unsigned char map[256];
+    d->mapped = gammaMap(d, map);
+
+    // Palette and 8-bit RGB rows, not interlaced: widened by us (above).
+    // Everything else through libpng's transforms to 8-bit R, G, B plus
+    // filler: a 16-bit sample by its high byte, grey copied to all three,
+    // alpha (also a palette's tRNS) dropped; a grey image's tRNS is not
+    // turned into alpha at all.
+    enum { General, Palette, Rgb } kind = General;
+    if (interlace == PNG_INTERLACE_NONE && ctype == PNG_COLOR_TYPE_PALETTE) kind = Palette;
+    if (interlace == PNG_INTERLACE_NONE && ctype == PNG_COLOR_TYPE_RGB && depth == 8) kind = Rgb;
+    size_t want = size_t(w) * 4;
+    if (kind == Palette) {
+        if (depth < 8) png_set_packing(png);
+        want = w;
+    } else if (kind == Rgb) {
+        want = size_t(w) * 3;
+    } else {
+        if (ctype == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+        if ((ctype & PNG_COLOR_MASK_COLOR) == 0) {
+            if (depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+            png_set_gray_to_rgb(png);
+        }
+        if ((ctype & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS))
+            png_set_strip_alpha(png);
+        png_set_strip_16(png);
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+        png_set_interlace_handling(png);
+    }
     png_read_update_info(png, info);
+    if (png_get_bit_depth(png, info) != 8 || png_get_rowbytes(png, info) != want)
+        png_error(png, "format de pixels inattendu");
+
+    // Indices past the palette's end read as black.
+    uint32_t table[256];
+    if (kind == Palette) {
+        png_colorp pal = nullptr;
+        int n = 0;
+        if (!png_get_PLTE(png, info, &pal, &n)) n = 0;
+        for (int i = 0; i < 256; ++i)
+            table[i] = i < n ? uint32_t(map[pal[i].red]) | (uint32_t(map[pal[i].green]) << 8) |
+                                   (uint32_t(map[pal[i].blue]) << 16)
+                             : 0;
+    }
 
     d->width = w;
     d->height = h;
-    d->channels = png_get_channels(png, info);
-    d->rowbytes = png_get_rowbytes(png, info);
-    if (d->channels < 1 || d->channels > 4 || png_get_bit_depth(png, info) != 8 ||
-        d->rowbytes < size_t(w) * size_t(d->channels))
-        png_error(png, "format de pixels inattendu");
-    d->pixels = static_cast<unsigned char*>(malloc(d->rowbytes * h));
-    d->rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * h));
-    if (!d->pixels || !d->rows) png_error(png, "m\xE9moire insuffisante");
-    for (png_uint_32 y = 0; y < h; ++y) d->rows[y] = d->pixels + d->rowbytes * y;
-    png_read_image(png, d->rows);
+    png_bytep* rows = d->allocate(d->target, w, h);
+    if (!rows) png_error(png, "m\xE9moire insuffisante");
+    if (kind == General) {
+        png_read_image(png, rows);
+    } else {
+        for (png_uint_32 y = 0; y < h; ++y) {
+            png_read_row(png, rows[y] + (kind == Palette ? size_t(w) * 3 : size_t(w)), nullptr);
+            if (kind == Palette) widenPaletteRow(rows[y], w, table);
+            else widenRgbRow(rows[y], w, map, d->mapped);
+        }
+        d->mapped = 0;  // done in the widening
+    }
     png_read_end(png, nullptr);
 
-    free(d->rows);
-    d->rows = nullptr;
     png_destroy_read_struct(&png, &info, nullptr);
     return 1;
+}
+
+// The decoder's target: the bitmap and its row pointers.
+struct PngTarget {
+    TBitmap bmp;
+    std::vector<png_bytep> rows;
+};
+
+png_bytep* allocateTarget(void* target, png_uint_32 w, png_uint_32 h) noexcept {
+    PngTarget* t = static_cast<PngTarget*>(target);
+    try {
+        t->bmp = TBitmap::Uninitialized(int(w), int(h));
+        t->rows.resize(h);
+    } catch (...) {
+        return nullptr;
+    }
+    for (png_uint_32 y = 0; y < h; ++y) t->rows[y] = reinterpret_cast<png_bytep>(t->bmp.ScanLine(int(y)));
+    return t->rows.data();
 }
 
 // ---------------------------------------------------------------- PNG write zone
@@ -313,32 +426,25 @@ TBitmap LoadPNG(const std::string& path) {
     PngDecode d;
     memset(&d, 0, sizeof d);
     d.fp = fp.get();
+    PngTarget target;
+    d.allocate = allocateTarget;
+    d.target = &target;
     if (!decodePng(&d)) throw EInvalidGraphic(invalidPngText(path, d.error));
-    std::unique_ptr<unsigned char, decltype(&free)> pixels(d.pixels, &free);
+    TBitmap& bmp = target.bmp;
 
-    // The gamma entry maps every 8-bit value through one table.
-    unsigned char map[256];
-    for (int v = 0; v < 256; ++v) {
-        if (d.hasGamma) {
-            const double g = d.gamma / 100000.0;
-            const double m = std::nearbyint(255.0 * std::pow(v / 255.0, 1.0 / (2.2 * g)));
-            map[v] = (unsigned char)(m < 0 ? 0 : m > 255 ? 255 : m);
-        } else {
-            map[v] = (unsigned char)v;
+    // The general path leaves the gamma mapping to one pass here.
+    if (d.mapped) {
+        unsigned char map[256];
+        gammaMap(&d, map);
+        unsigned char* p = reinterpret_cast<unsigned char*>(bmp.ScanLine(0));
+        unsigned char* const e = p + size_t(bmp.Width()) * size_t(bmp.Height()) * 4;
+        for (; p != e; p += 4) {
+            p[0] = map[p[0]];
+            p[1] = map[p[1]];
+            p[2] = map[p[2]];
         }
     }
-
-    TBitmap bmp(int(d.width), int(d.height));
-    const int ch = d.channels;
-    for (png_uint_32 y = 0; y < d.height; ++y) {
-        const unsigned char* src = d.pixels + d.rowbytes * y;
-        TColor* dst = bmp.ScanLine(int(y));
-        for (png_uint_32 x = 0; x < d.width; ++x, src += ch) {
-            if (ch >= 3) dst[x] = RGBColor(map[src[0]], map[src[1]], map[src[2]]);
-            else dst[x] = RGBColor(map[src[0]], map[src[0]], map[src[0]]);
-        }
-    }
-    return bmp;
+    return std::move(target.bmp);
 }
 
 void SavePNG(const TBitmap& bmp, const std::string& path) {

@@ -291,6 +291,21 @@ std::string ResolveNoCase(const std::string& path) {
 
 bool FileExistsNoCase(const std::string& path) { return FileExists(ResolveNoCase(path)); }
 
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return names;
+    const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    while (dirent* e = readdir(d)) {
+        // The same test as FileExists: anything but a folder.
+        bool file = e->d_type != DT_DIR;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) file = FileExists(base + e->d_name);
+        if (file) names.emplace_back(e->d_name);
+    }
+    closedir(d);
+    return names;
+}
+
 bool DirectoryExists(const std::string& path) {
     struct stat st;
     return !path.empty() && stat(SysPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // ---------------------------------------------------------------- exceptions
 
@@ -113,6 +114,9 @@ bool FileExists(const std::string& path);
 bool FileExistsNoCase(const std::string& path);
 // The actual name on disk of a FileExistsNoCase match, or path itself.
 std::string ResolveNoCase(const std::string& path);
+// The names of the files (not folders) in folder (one listing; empty when the
+// folder cannot be read), in no particular order.
+std::vector<std::string> FileNamesIn(const std::string& folder);
 bool DirectoryExists(const std::string& path);
 bool CreateDir(const std::string& path);
 bool DeleteFile(const std::string& path);

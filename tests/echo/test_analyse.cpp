@@ -81,7 +81,8 @@ TEST(Analyse, RefusesNamesOutsideTheSlotTables) {
     Station st;
     TPagesDlg& d = st.d;
     StationState& S = st.S;
-    for (const char* stamp : {"13150420", "00150420", "12152420", "12150425", "12150460", "121504 5"}) {
+    for (const char* stamp : {"13150420", "00150420", "12152420", "12150425", "12150460", "121504 5", "12320420",
+                              "12000420", "12ab0420", "12 50420"}) {
         SCOPED_TRACE(stamp);
         d.Image1->Assign(WorkedExamplePicture());
         d.Edit_f->SetText(st.image(stamp));

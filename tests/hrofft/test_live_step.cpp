@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <cstdlib>
 #include <filesystem>
 
 #include "tests/hrofft/hrofft_support.h"
@@ -15,6 +17,7 @@ void goLive(HrofftStation& st, int last_month) {
     st.S.image_prefix = st.h.Path("hrofft/img/ab");
     st.S.client_appli = "HROFFT";
     st.S.last_month = last_month;
+    st.S.current_month_loaded = 1;
     st.d.Timer_live_hrofft.SetEnabled(true);
 }
 
@@ -94,6 +97,17 @@ TEST(LiveStep, TheLastImageOfTheYearGoesIntoDecember) {
         EXPECT_EQ(st.d.ComboBox4->Text(), "2027");
         EXPECT_TRUE(st.h.Exists("vesk/NAME_012027vesk.TXT"));
         EXPECT_TRUE(st.h.dialogs.messages.empty());
+        if (last_month == 12) {
+            // December's last JPEG shows its last image: the upload preview's
+            // cell of day 31, hour 23 is coloured, unlike an empty hour.
+            QImage jpg(QString::fromStdString(st.h.Path("img/NAME_122026.jpg")));
+            ASSERT_FALSE(jpg.isNull());
+            auto cell = [&](int d, int h) { return jpg.pixelColor(399 + 8 * d + 4, 15 + 8 * h + 4); };
+            const QColor last = cell(31, 23), empty = cell(1, 0);
+            EXPECT_GT(std::abs(last.red() - empty.red()) + std::abs(last.green() - empty.green()) +
+                          std::abs(last.blue() - empty.blue()),
+                      60);
+        }
     }
 }
 

@@ -321,6 +321,17 @@ TEST(LoadPNG, ColourTypesAndBitDepthsToEightBitRGB) {
          {RGBColor(1, 2, 3), RGBColor(250, 240, 230)}},
         {"RGB 16-bit", TestPng(1, 1, PNG_COLOR_TYPE_RGB, 16, {0xAB, 0xCD, 0x01, 0x02, 0xFF, 0xFF}),
          {RGBColor(0xAB, 0x01, 0xFF)}},
+        {"RGB 8-bit, two rows", TestPng(3, 2, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6, 7, 8, 9, 250, 251, 252, 0, 0, 0, 255, 254, 253}),
+         {RGBColor(1, 2, 3), RGBColor(4, 5, 6), RGBColor(7, 8, 9), RGBColor(250, 251, 252), clBlack,
+          RGBColor(255, 254, 253)}},
+        {"RGB 8-bit, one pixel", TestPng(1, 1, PNG_COLOR_TYPE_RGB, 8, {9, 8, 7}), {RGBColor(9, 8, 7)}},
+        {"palette index past the palette's end reads black",
+         TestPng(2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}).withPalette({{10, 20, 30}}), {clBlack, RGBColor(10, 20, 30)}},
+        {"palette with gamma 0.5",
+         TestPng(1, 1, PNG_COLOR_TYPE_PALETTE, 8, {0}).withPalette({{64, 128, 200}}).withGamma(50000),
+         {RGBColor(73, 136, 204)}},
+        {"RGBA 16-bit", TestPng(1, 1, PNG_COLOR_TYPE_RGBA, 16, {0xF1, 0, 0xF2, 0xFF, 0x05, 0x80, 0x12, 0x34}),
+         {RGBColor(0xF1, 0xF2, 0x05)}},
         // 255 * (128 / 255) ^ (1 / 2.2) = 186.4
         {"gamma 1.0", TestPng(3, 1, PNG_COLOR_TYPE_GRAY, 8, {0, 128, 255}).withGamma(100000),
          {clBlack, RGBColor(186, 186, 186), clWhite}},
@@ -335,9 +346,11 @@ TEST(LoadPNG, ColourTypesAndBitDepthsToEightBitRGB) {
         const TBitmap b = LoadPNG(path);
         ASSERT_EQ(b.Width(), k.png.width) << k.name;
         ASSERT_EQ(b.Height(), k.png.height) << k.name;
+        // The stored words, not the pixel query: no alpha or filler byte may
+        // stand in the top byte of a pixel.
         std::vector<TColor> got;
         for (int y = 0; y < b.Height(); ++y)
-            for (int x = 0; x < b.Width(); ++x) got.push_back(b.Pixel(x, y));
+            for (int x = 0; x < b.Width(); ++x) got.push_back(b.ScanLine(y)[x]);
         EXPECT_EQ(got, k.want) << k.name;
     }
 }
