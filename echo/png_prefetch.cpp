@@ -7,6 +7,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/sysutils.h"
+
 namespace {
 
 // Enough to keep one window thread fed: it spends about a fifth of a decode
@@ -20,7 +22,7 @@ unsigned workerCount() {
 // readable PNG header: then the decode fails at once, or the file is small).
 size_t announcedBytes(const std::string& path) {
     unsigned char h[24];
-    FILE* f = std::fopen(path.c_str(), "rb");
+    FILE* f = std::fopen(SysPath(path).c_str(), "rb");
     if (!f) return 0;
     const size_t got = std::fread(h, 1, sizeof h, f);
     std::fclose(f);

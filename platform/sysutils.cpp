@@ -293,14 +293,15 @@ bool FileExistsNoCase(const std::string& path) { return FileExists(ResolveNoCase
 
 std::vector<std::string> FileNamesIn(const std::string& folder) {
     std::vector<std::string> names;
-    DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+    DIR* d = opendir(folder.empty() ? "." : SysPath(folder).c_str());
     if (!d) return names;
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     while (dirent* e = readdir(d)) {
+        const std::string name = ProgramPath(e->d_name);
         // The same test as FileExists: anything but a folder.
         bool file = e->d_type != DT_DIR;
-        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) file = FileExists(base + e->d_name);
-        if (file) names.emplace_back(e->d_name);
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) file = FileExists(base + name);
+        if (file) names.push_back(name);
     }
     closedir(d);
     return names;

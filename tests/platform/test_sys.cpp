@@ -262,6 +262,26 @@ TEST_F(Files, CreateDeleteCurrent) {
     SetCurrentDir(old);
 }
 
+// Program paths are Windows-1252; the names on disk are UTF-8.
+TEST_F(Files, AccentedNamesInTheCodePage) {
+    const std::string folder = Path("M\xE9t\xE9o");
+    ASSERT_TRUE(CreateDir(folder));
+    EXPECT_TRUE(fs::is_directory(Path("M\xC3\xA9t\xC3\xA9o")));
+    EXPECT_TRUE(DirectoryExists(folder));
+    Put("M\xC3\xA9t\xC3\xA9o/Relev\xC3\xA9.PNG", "x");
+    EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"Relev\xE9.PNG"});
+    EXPECT_TRUE(FileExists(folder + "/Relev\xE9.PNG"));
+    EXPECT_EQ(ResolveNoCase(folder + "/relev\xE9.png"), folder + "/Relev\xE9.PNG");
+    WriteFileAtomic(folder + "/caf\xE9.ini", "\xE9");
+    EXPECT_EQ(ReadFileBytes(folder + "/caf\xE9.ini"), "\xE9");  // the contents stay as they are
+    EXPECT_TRUE(fs::exists(Path("M\xC3\xA9t\xC3\xA9o/caf\xC3\xA9.ini")));
+    EXPECT_TRUE(DeleteFile(folder + "/caf\xE9.ini"));
+    const std::string old = GetCurrentDir();
+    ASSERT_TRUE(SetCurrentDir(folder));
+    EXPECT_EQ(GetCurrentDir(), ProgramPath(fs::canonical(Path("M\xC3\xA9t\xC3\xA9o")).string()));
+    SetCurrentDir(old);
+}
+
 TEST_F(Files, ReaderLineEndsAndPastEnd) {
     Put("t.txt", "a\r\nb\nc\rd\r\n\r\n\xB0\x80 x");
     TextReader r(Path("t.txt"));
