@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <set>
 #include <vector>
 
 #include "platform/sysutils.h"
@@ -275,15 +276,38 @@ int SetReplaceMode(int fd, const std::string& target, int mode) {
     return fchmod(fd, bits) != 0 ? errno : 0;
 }
 
+namespace {
+int deferDepth = 0;
+std::set<std::string> deferredFiles;
+}  // namespace
+
+DeferredSync::DeferredSync() { ++deferDepth; }
+
+DeferredSync::~DeferredSync() {
+    if (--deferDepth > 0) return;
+    std::set<std::string> folders;
+    for (const std::string& f : deferredFiles) {
+        int fd = open(f.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            fsync(fd);
+            close(fd);
+        }
+        folders.insert(FolderOf(f));
+    }
+    deferredFiles.clear();
+    for (const std::string& d : folders) SyncFolder(d);
+}
+
 int FinishReplace(int fd, const std::string& temp, const std::string& target) {
     int err = 0;
-    if (fsync(fd) != 0) err = errno;
+    if (deferDepth == 0 && fsync(fd) != 0) err = errno;
     if (!err && rename(temp.c_str(), target.c_str()) != 0) err = errno;
     if (err) {
         unlink(temp.c_str());
         return err;
     }
-    SyncFolder(FolderOf(target));
+    if (deferDepth > 0) deferredFiles.insert(target);
+    else SyncFolder(FolderOf(target));
     return 0;
 }
 

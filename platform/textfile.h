@@ -73,14 +73,27 @@ std::string ReadFileBytes(const std::string& path);
 // its descriptor (close-on-exec) and sets temp to its file-system name; -1
 // with errno set when it cannot be made.
 int OpenReplaceTemp(const std::string& target, std::string& temp);
+// Gives the temporary file its final mode bits: mode when >= 0, else those of
+// the file it replaces, else 0644. Returns 0 or the errno of the failure.
+int SetReplaceMode(int fd, const std::string& target, int mode = -1);
 // Puts the written temporary file on disk, renames it over target (a file
 // system name) and puts the folder entry on disk. Returns 0, or the errno of
 // the failure with the temporary file removed and target untouched. fd stays
 // open (and the file locked) until the caller closes it.
-// Gives the temporary file its final mode bits: mode when >= 0, else those of
-// the file it replaces, else 0644. Returns 0 or the errno of the failure.
-int SetReplaceMode(int fd, const std::string& target, int mode = -1);
 int FinishReplace(int fd, const std::string& temp, const std::string& target);
+
+// While one is alive (on the window thread), replaces rename without waiting
+// for the disk, and every file they replaced is put on disk, with its folder,
+// when the last one ends. A catch-up rewrites each day file after every image;
+// a wait for the disk each time would cost more than the whole count. A kill
+// still leaves each file old or new and whole.
+class DeferredSync {
+public:
+    DeferredSync();
+    ~DeferredSync();
+    DeferredSync(const DeferredSync&) = delete;
+    DeferredSync& operator=(const DeferredSync&) = delete;
+};
 // Removes every stale temporary file in folder (a program path) that no live
 // writer holds.
 void RemoveStaleTempFiles(const std::string& folder);
