@@ -1,6 +1,4 @@
 // HROFFT as the live source: the catch-up of a month's images and the live step.
-#include <dirent.h>
-
 #include <map>
 
 #include "app/pagesdlg.h"
@@ -57,13 +55,7 @@ public:
 private:
     void list() {
         listed_ = true;
-        DIR* d = opendir(folder_.empty() ? "." : SysPath(folder_).c_str());
-        if (!d) return;
-        while (dirent* e = readdir(d)) {
-            const std::string name = ProgramPath(e->d_name);  // the program's code page, like path
-            names_.emplace(LowerCase(name), name);
-        }
-        closedir(d);
+        for (const std::string& name : FileNamesIn(folder_)) names_.emplace(LowerCase(name), name);
     }
     std::string folder_;
     bool listed_ = false;
