@@ -312,6 +312,13 @@ public:
     TButton* veskbt_hrofft = nullptr;
     TButton* changment_mois = nullptr;
     void build_hrofft_live();
+    // The image due at the clock minute: target_mjd (the clock less 0.0065
+    // day), live_minute and expected_image, shown in Edit_f. Returns the
+    // target time.
+    struct TargetTime {
+        int day, month, year, hour, minute;
+    };
+    TargetTime expect_image();
     // Processing of a new image found by the live step (path: its name on disk).
     void process_new_image(const std::string& path);
     // The last image the live step could not read, whose error was shown.

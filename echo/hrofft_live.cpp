@@ -322,32 +322,19 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
     // names, Edit_f and the picture to that step.
     if (S.busy) return;
 
-    // 5. The clock to the minute less 0.0065 day.
-    double h = 0;
-    DmsToDeg(S.clock_hour, S.clock_minute, 0, h);
-    S.target_mjd = DateToMjd(S.clock_day, S.clock_month, S.clock_year, h) - 0.0065;
-    int d = 0, m = 0, y = 0, hh = 0, mm = 0;
-    double h2 = 0, ss = 0;
-    MjdToDate(S.target_mjd, d, m, y, h2);
-    DegToDms(h2, hh, mm, ss);
+    // 5., 7.-8. The image stamped 11 minutes before the clock minute.
+    const TargetTime t = expect_image();
+    S.image_name = S.expected_image;
 
     // 6. The target time's names.
-    S.year_str = IntToStr(y);
-    S.hrofft_year = y;
+    S.year_str = IntToStr(t.year);
+    S.hrofft_year = t.year;
     S.yy_str = Copy(S.year_str, 3, 2);
-    S.minute_str = TwoDigits(mm);
-    S.hour_str = TwoDigits(hh);
-    S.month_str = TwoDigits(m);
-    S.day_str = TwoDigits(d);
+    S.minute_str = TwoDigits(t.minute);
+    S.hour_str = TwoDigits(t.hour);
+    S.month_str = TwoDigits(t.month);
+    S.day_str = TwoDigits(t.day);
     monthFileNames(S);
-
-    // 7.-8. The image stamped 11 minutes before the clock minute.
-    S.live_minute = mm - 1;
-    if (S.live_minute < 0) S.live_minute += 60;
-    S.expected_image =
-        S.image_prefix + S.yy_str + S.month_str + S.day_str + S.hour_str + TwoDigits(S.live_minute) + ".PNG";
-    S.image_name = S.expected_image;
-    Edit_f->SetText(S.expected_image);
 
     // 9. Only at the marks; with no image folder picked there is nothing to look for.
     if (S.live_minute % 10 != 0 || S.image_prefix.empty()) return;
@@ -361,6 +348,22 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
         S.new_image = 0;
         process_new_image(on_disk);
     }
+}
+
+TPagesDlg::TargetTime TPagesDlg::expect_image() {
+    double h = 0;
+    DmsToDeg(S.clock_hour, S.clock_minute, 0, h);
+    S.target_mjd = DateToMjd(S.clock_day, S.clock_month, S.clock_year, h) - 0.0065;
+    TargetTime t{};
+    double h2 = 0, ss = 0;
+    MjdToDate(S.target_mjd, t.day, t.month, t.year, h2);
+    DegToDms(h2, t.hour, t.minute, ss);
+    S.live_minute = t.minute - 1;
+    if (S.live_minute < 0) S.live_minute += 60;
+    S.expected_image = S.image_prefix + TwoDigits(t.year % 100) + TwoDigits(t.month) + TwoDigits(t.day) +
+                       TwoDigits(t.hour) + TwoDigits(S.live_minute) + ".PNG";
+    Edit_f->SetText(S.expected_image);
+    return t;
 }
 
 void TPagesDlg::process_new_image(const std::string& path) {

@@ -5,8 +5,6 @@
 
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
-#include "units/matlib.h"
-#include "units/timlib.h"
 
 namespace {
 
@@ -61,18 +59,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
         }
         S.last_hour = S.clock_hour;
 
-        double hours = 0;
-        DmsToDeg(S.clock_hour, S.clock_minute, 0, hours);
-        S.target_mjd = DateToMjd(S.clock_day, S.clock_month, S.clock_year, hours) - 0.0065;
-        int td = 0, tm = 0, ty = 0, th = 0, tmin = 0;
-        double thour = 0, tsec = 0;
-        MjdToDate(S.target_mjd, td, tm, ty, thour);
-        DegToDms(thour, th, tmin, tsec);
-        S.live_minute = tmin - 1;
-        if (S.live_minute < 0) S.live_minute += 60;
-        S.expected_image = S.image_prefix + TwoDigits(ty % 100) + TwoDigits(tm) + TwoDigits(td) + TwoDigits(th) +
-                           TwoDigits(S.live_minute) + ".PNG";
-        Edit_f->SetText(S.expected_image);
+        expect_image();
 
         // last_image holds the name on disk, as the live step records it.
         bool due = false;
