@@ -12,11 +12,8 @@
 
 namespace {
 
-struct Station {
-    Harness h;
-    TPagesDlg& d;
-    StationState& S;
-    Station() : d(h.Start()), S(h.state) {
+struct Station : StartedHarness {
+    Station() {
         S.observer_name = "Station_A";
         S.year_str = "2026";
         S.echo_height = 3;

@@ -27,11 +27,8 @@ TBitmap marked(std::initializer_list<Run> runs) {
     return b;
 }
 
-struct Station {
-    Harness h;
-    TPagesDlg& d;
-    StationState& S;
-    Station() : d(h.Start()), S(h.state) {
+struct Station : StartedHarness {
+    Station() {
         S.observer_name = "Station_A";
         S.image_name = h.Path("hrofft/ab2612150420.png");
     }
