@@ -319,6 +319,8 @@ public:
         int day, month, year, hour, minute;
     };
     TargetTime expect_image();
+    // day_str, month_str, hrofft_year and year_str from expected_image.
+    void names_from_expected_image();
     // Processing of a new image found by the live step (path: its name on disk).
     void process_new_image(const std::string& path);
     // The last image the live step could not read, whose error was shown.

@@ -366,18 +366,22 @@ TPagesDlg::TargetTime TPagesDlg::expect_image() {
     return t;
 }
 
-void TPagesDlg::process_new_image(const std::string& path) {
-    BusyGuard busy(S);
-
-    // 1.-2.
-    Live1->SetChecked(true);
-    clearSlotTables(S);
+void TPagesDlg::names_from_expected_image() {
     const std::string& E = S.expected_image;
     const int L = int(E.size());
     S.day_str = Copy(E, L - 9, 2);
     S.month_str = Copy(E, L - 11, 2);
     S.hrofft_year = 2000 + StrToInt(Copy(E, L - 13, 2));
     S.year_str = IntToStr(S.hrofft_year);
+}
+
+void TPagesDlg::process_new_image(const std::string& path) {
+    BusyGuard busy(S);
+
+    // 1.-2.
+    Live1->SetChecked(true);
+    clearSlotTables(S);
+    names_from_expected_image();
 
     // 3. An image that does not decode yet (still being written) is tried
     // again on the next ticks of this minute; its error is shown once.

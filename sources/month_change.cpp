@@ -129,12 +129,7 @@ void TPagesDlg::closeHrofftMonth(std::string file) {
     Live1->SetChecked(true);
     clearSlotWork(S);
 
-    const std::string& T = S.expected_image;
-    const int L = int(T.size());
-    S.day_str = Copy(T, L - 9, 2);
-    S.month_str = Copy(T, L - 11, 2);
-    S.hrofft_year = StrToInt(Copy(T, L - 13, 2)) + 2000;
-    S.year_str = IntToStr(S.hrofft_year);
+    names_from_expected_image();
 
     {
         struct Release {
