@@ -274,9 +274,10 @@ public:
     void vesk_factoryClick(TObject* sender);
     void procopenveskfile(const std::string& path);
     void OpenVESKFile1Click(TObject* sender);
-    // The month and year boxes from a chosen bulletin's name ("Month"/"Year"
-    // when it holds no MMYYYY).
-    void MonthBoxesFromName(const std::string& name);
+    // A chosen bulletin becomes the current file: the table cleared, the live
+    // upload hidden, the settings written, its name in the label and the
+    // month and year boxes from it ("Month"/"Year" when it holds no MMYYYY).
+    void take_bulletin(const std::string& chosen);
     void ComboBox1Change(TObject* sender);  // "Huegrid" boxes: one routine
     void ComboBox2Change(TObject* sender);
     void ComboBox3Change(TObject* sender);  // "VESK DATA" boxes: one routine

@@ -51,7 +51,13 @@ void TPagesDlg::procopenveskfile(const std::string& path) {
     tracer();
 }
 
-void TPagesDlg::MonthBoxesFromName(const std::string& name) {
+void TPagesDlg::take_bulletin(const std::string& chosen) {
+    S.current_file = chosen;
+    Button6Click(this);
+    ftp_no_live->Hide();
+    S.distant_flag = 1;
+    writetintsini();
+    veskname->SetCaption(Trim(ExtractFileName(chosen)));
     ComboBox1->SetText("Month");
     ComboBox2->SetText("Year");
     // Month outer, year inner: the last hit wins, so the highest month and
@@ -59,7 +65,7 @@ void TPagesDlg::MonthBoxesFromName(const std::string& name) {
     for (int m = 1; m <= 12; ++m)
         for (int y = 1993; y <= 2100; ++y) {
             const std::string mm = TwoDigits(m), yyyy = IntToStr(y);
-            if (name.find(mm + yyyy) != std::string::npos) {
+            if (chosen.find(mm + yyyy) != std::string::npos) {
                 ComboBox1->SetText(mm);
                 ComboBox3->SetText(mm);
                 ComboBox2->SetText(yyyy);
@@ -77,13 +83,7 @@ void TPagesDlg::OpenVESKFile1Click(TObject*) {
         S.client_appli = "VESK FILE";
         S.distant_directory = ExtractFileDir(chosen);
         writetintsini();
-        S.current_file = chosen;
-        Button6Click(this);
-        ftp_no_live->Hide();
-        S.distant_flag = 1;
-        writetintsini();
-        veskname->SetCaption(Trim(ExtractFileName(chosen)));
-        MonthBoxesFromName(chosen);
+        take_bulletin(chosen);
 
         S.clock_now = Now();
         DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);

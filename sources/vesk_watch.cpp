@@ -20,13 +20,7 @@ void TPagesDlg::AllVESKfiles1Click(TObject*) {
             const std::string chosen = dialogopen.FileName;
             S.client_appli = "VESK FILE";
             S.distant_directory = ExtractFileDir(chosen);
-            S.current_file = chosen;
-            Button6Click(this);
-            ftp_no_live->Hide();
-            S.distant_flag = 1;
-            writetintsini();
-            veskname->SetCaption(Trim(ExtractFileName(chosen)));
-            MonthBoxesFromName(chosen);
+            take_bulletin(chosen);
 
             read_clock();
             S.day_str = TwoDigits(S.clock_day);
