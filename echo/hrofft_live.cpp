@@ -4,6 +4,7 @@
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
 #include "echo/column_scan.h"
+#include "echo/day_file.h"
 #include "echo/hrofft_names.h"
 #include "echo/png_prefetch.h"
 #include "platform/shell.h"
@@ -14,12 +15,6 @@
 namespace {
 
 void step(TProgressBar* bar, int by) { bar->SetPosition(bar->Position() + by); }
-
-void clearSlotTables(StationState& S) {
-    S.day_lines.assign(S.day_lines.size() < 1001 ? 1001 : S.day_lines.size(), std::string());
-    for (SlotTable* t : {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30})
-        *t = SlotTable{};
-}
 
 // The placeholder picture while images are missing; it is only cosmetic, so
 // a missing or unreadable one leaves the picture black and the work goes on.
@@ -132,7 +127,7 @@ void TPagesDlg::HROFFT1Click(TObject*) {
     for (TComboBox* b : {ComboBox1, ComboBox3}) b->SetText(S.month_str);
     for (TComboBox* b : {ComboBox2, ComboBox4}) b->SetText(S.year_str);
     Live1->SetChecked(true);
-    clearSlotTables(S);
+    ClearSlotWork(S);
     S.yy_str = Copy(S.year_str, 3, 2);
     S.vesk_file_name = S.observer_name + "_" + S.month_str + S.year_str + "vesk.TXT";
     S.jpg_file_name = S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
@@ -380,7 +375,7 @@ void TPagesDlg::process_new_image(const std::string& path) {
 
     // 1.-2.
     Live1->SetChecked(true);
-    clearSlotTables(S);
+    ClearSlotWork(S);
     names_from_expected_image();
 
     // 3. An image that does not decode yet (still being written) is tried

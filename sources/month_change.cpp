@@ -5,6 +5,7 @@
 
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
+#include "echo/day_file.h"
 
 namespace {
 
@@ -12,11 +13,6 @@ bool isMark(int minute) { return minute >= 0 && minute <= 50 && minute % 10 == 0
 
 std::string monthly(const StationState& S, const char* suffix) {
     return S.observer_name + "_" + S.month_str + S.year_str + suffix;
-}
-
-void clearSlotWork(StationState& S) {
-    S.day_lines.assign(1001, std::string());
-    for (SlotTable* t : {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30}) *t = SlotTable{};
 }
 
 // Month boxes of both pages and the three monthly names for month_str/year_str.
@@ -84,7 +80,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
 
     // Part B: the clock month takes over.
     try {
-        clearSlotWork(S);
+        ClearSlotWork(S);
         read_clock();
         clockMonth(S);
         S.yy_str = Copy(S.year_str, int(S.year_str.size()) - 1, 2);
@@ -127,7 +123,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
 
 void TPagesDlg::closeHrofftMonth(std::string file) {
     Live1->SetChecked(true);
-    clearSlotWork(S);
+    ClearSlotWork(S);
 
     names_from_expected_image();
 
