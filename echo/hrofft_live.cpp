@@ -6,6 +6,7 @@
 #include "echo/column_scan.h"
 #include "echo/day_file.h"
 #include "echo/hrofft_names.h"
+#include "echo/monthly_files.h"
 #include "echo/png_prefetch.h"
 #include "platform/shell.h"
 #include "units/helpers.h"
@@ -24,14 +25,6 @@ void showPlaceholder(TPagesDlg& d) {
     } catch (const Exception&) {
         d.Image1->Assign(TBitmap(d.Image1->Width(), d.Image1->Height(), clBlack));
     }
-}
-
-// The monthly file names of month_str and year_str.
-void monthFileNames(StationState& S) {
-    const std::string base = S.observer_name + "_" + S.month_str + S.year_str;
-    S.vesk_file_name = base + "vesk.TXT";
-    S.jpg_file_name = base + ".jpg";
-    S.png_file_name = base + ".png";
 }
 
 // The files of one folder by their lower-case names: one listing stands for
@@ -289,7 +282,7 @@ void TPagesDlg::HROFFT1Click(TObject*) {
 
     // 12. The month's files, the bulletin loaded, live mode.
     veskbt_hrofftClick(this);
-    monthFileNames(S);
+    MonthFileNames(S);
     jpg_autoClick(this);
     S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
     procopenveskfile(S.current_file);
@@ -329,7 +322,7 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
     S.hour_str = TwoDigits(t.hour);
     S.month_str = TwoDigits(t.month);
     S.day_str = TwoDigits(t.day);
-    monthFileNames(S);
+    MonthFileNames(S);
 
     // 9. Only at the marks; with no image folder picked there is nothing to look for.
     if (S.live_minute % 10 != 0 || S.image_prefix.empty()) return;
@@ -416,7 +409,7 @@ void TPagesDlg::process_new_image(const std::string& path) {
     for (TComboBox* b : {ComboBox1, ComboBox3}) b->SetText(S.month_str);
     for (TComboBox* b : {ComboBox2, ComboBox4}) b->SetText(S.year_str);
     S.current_month_loaded = 1;
-    monthFileNames(S);
+    MonthFileNames(S);
     S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
 
     // 9. The bulletin, or the month change.

@@ -6,6 +6,7 @@
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
 #include "echo/day_file.h"
+#include "echo/monthly_files.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ void nameMonth(TPagesDlg& d) {
     d.ComboBox3->SetText(S.month_str);
     d.ComboBox2->SetText(S.year_str);
     d.ComboBox4->SetText(S.year_str);
-    S.vesk_file_name = monthly(S, "vesk.TXT");
-    S.jpg_file_name = monthly(S, ".jpg");
-    S.png_file_name = monthly(S, ".png");
+    MonthFileNames(S);
 }
 
 void clockMonth(StationState& S) {
