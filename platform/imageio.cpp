@@ -397,7 +397,9 @@ void writeReplacing(const std::string& path, Encode&& encode) {
         if (ioFailed) throw EFCreateError(createErrorText(path));
         throw EInvalidGraphic("Impossible d'enregistrer l'image " + path + " (" + reason + ")");
     }
-    const int err = FinishReplace(fileno(fp), tmp, target);
+    int err = SetReplaceMode(fileno(fp), target);
+    if (err == 0) err = FinishReplace(fileno(fp), tmp, target);
+    else unlink(tmp.c_str());
     fclose(fp);
     if (err != 0) throw EFCreateError(createErrorText(path));
 }

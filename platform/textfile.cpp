@@ -204,13 +204,7 @@ void TextWriter::Close() {
     f_ = nullptr;
     int err = 0;
     if (std::fflush(f) != 0) err = errno;
-    mode_t bits = 0644;
-    struct stat st;
-    if (mode_ >= 0)
-        bits = static_cast<mode_t>(mode_) & 07777;
-    else if (stat(target_.c_str(), &st) == 0)
-        bits = st.st_mode & 07777;
-    if (!err && fchmod(fileno(f), bits) != 0) err = errno;
+    if (!err) err = SetReplaceMode(fileno(f), target_, mode_);
     if (!err) {
         err = FinishReplace(fileno(f), temp_, target_);
         std::fclose(f);  // everything is on disk already
@@ -267,6 +261,18 @@ int OpenReplaceTemp(const std::string& target, std::string& temp) {
     // its hands off.
     flock(fd, LOCK_EX | LOCK_NB);
     return fd;
+}
+
+int SetReplaceMode(int fd, const std::string& target, int mode) {
+    // The temporary file is made private; the result takes the mode asked
+    // for, else the replaced file's, else that of a new file.
+    mode_t bits = 0644;
+    struct stat st;
+    if (mode >= 0)
+        bits = static_cast<mode_t>(mode) & 07777;
+    else if (stat(target.c_str(), &st) == 0)
+        bits = st.st_mode & 07777;
+    return fchmod(fd, bits) != 0 ? errno : 0;
 }
 
 int FinishReplace(int fd, const std::string& temp, const std::string& target) {

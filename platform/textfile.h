@@ -77,6 +77,9 @@ int OpenReplaceTemp(const std::string& target, std::string& temp);
 // system name) and puts the folder entry on disk. Returns 0, or the errno of
 // the failure with the temporary file removed and target untouched. fd stays
 // open (and the file locked) until the caller closes it.
+// Gives the temporary file its final mode bits: mode when >= 0, else those of
+// the file it replaces, else 0644. Returns 0 or the errno of the failure.
+int SetReplaceMode(int fd, const std::string& target, int mode = -1);
 int FinishReplace(int fd, const std::string& temp, const std::string& target);
 // Removes every stale temporary file in folder (a program path) that no live
 // writer holds.

@@ -393,6 +393,13 @@ TEST_F(Files, WriterPermissions) {
     WriteFileAtomic(Path("new.ini"), "b", 0600);
     EXPECT_EQ(Mode(Path("new.ini")), 0600u);
     EXPECT_EQ(Get("new.ini"), "b");
+    // Images are replaced the same way and stay readable by others.
+    TBitmap b;
+    b.SetSize(2, 2);
+    SavePNG(b, Path("chart.png"));
+    SaveJPEG(b, Path("chart.jpg"));
+    EXPECT_EQ(Mode(Path("chart.png")), 0644u);
+    EXPECT_EQ(Mode(Path("chart.jpg")), 0644u);
 }
 
 TEST_F(Files, WholeFileBytesAndLinks) {
