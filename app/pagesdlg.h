@@ -274,6 +274,10 @@ public:
     void vesk_factoryClick(TObject* sender);
     void procopenveskfile(const std::string& path);
     void OpenVESKFile1Click(TObject* sender);
+    // A chosen bulletin becomes the current file: the table cleared, the live
+    // upload hidden, the settings written, its name in the label and the
+    // month and year boxes from it ("Month"/"Year" when it holds no MMYYYY).
+    void take_bulletin(const std::string& chosen);
     void ComboBox1Change(TObject* sender);  // "Huegrid" boxes: one routine
     void ComboBox2Change(TObject* sender);
     void ComboBox3Change(TObject* sender);  // "VESK DATA" boxes: one routine
@@ -309,6 +313,15 @@ public:
     TButton* veskbt_hrofft = nullptr;
     TButton* changment_mois = nullptr;
     void build_hrofft_live();
+    // The image due at the clock minute: target_mjd (the clock less 0.0065
+    // day), live_minute and expected_image, shown in Edit_f. Returns the
+    // target time.
+    struct TargetTime {
+        int day, month, year, hour, minute;
+    };
+    TargetTime expect_image();
+    // day_str, month_str, hrofft_year and year_str from expected_image.
+    void names_from_expected_image();
     // Processing of a new image found by the live step (path: its name on disk).
     void process_new_image(const std::string& path);
     // The last image the live step could not read, whose error was shown.

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "bench/libpng_alone.h"
 #include "echo/png_prefetch.h"
 #include "tests/hrofft/hrofft_support.h"
 #include "tests/marks/png_files.h"
@@ -84,33 +85,6 @@ Month& month() {
     return m;
 }
 
-// libpng alone: every file to 8-bit RGB rows in one reused buffer.
-bool decodeAlone(const std::string& path, std::vector<unsigned char>& buf, std::vector<png_bytep>& rows) {
-    FILE* fp = fopen(path.c_str(), "rb");
-    if (!fp) return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(fp);
-        return false;
-    }
-    png_init_io(png, fp);
-    png_read_info(png, info);
-    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    png_read_update_info(png, info);
-    const png_uint_32 h = png_get_image_height(png, info);
-    const size_t rb = png_get_rowbytes(png, info);
-    if (buf.size() < rb * h) buf.resize(rb * h);
-    rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = buf.data() + rb * y;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(fp);
-    return true;
-}
-
 double g_decode = 0, g_loadpng = 0, g_catchup = 0, g_marks = 0, g_serial = 0;
 
 double seconds(const std::chrono::steady_clock::time_point& t0) {
@@ -138,7 +112,7 @@ void BM_DecodeAlone(benchmark::State& state) {
         g_decode = g_loadpng = 0;
         for (const std::string& p : m.images) {
             auto t0 = std::chrono::steady_clock::now();
-            if (!decodeAlone(p, buf, rows)) state.SkipWithError("decode failed");
+            if (!DecodeWithLibpng(p, buf, rows)) state.SkipWithError("decode failed");
             g_decode += seconds(t0);
             t0 = std::chrono::steady_clock::now();
             benchmark::DoNotOptimize(LoadPNG(p).Width());

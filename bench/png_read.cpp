@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "bench/libpng_alone.h"
 #include "platform/graphics.h"
 #include "tests/marks/png_files.h"
 
@@ -41,34 +42,11 @@ const std::string& file(bool palette) {
     return p;
 }
 
-void libpngAlone(const std::string& path, std::vector<unsigned char>& buf) {
-    FILE* fp = fopen(path.c_str(), "rb");
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        fclose(fp);
-        return;
-    }
-    png_init_io(png, fp);
-    png_read_info(png, info);
-    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    png_read_update_info(png, info);
-    const png_uint_32 h = png_get_image_height(png, info);
-    const size_t rb = png_get_rowbytes(png, info);
-    buf.resize(rb * h);
-    std::vector<png_bytep> rows(h);
-    for (png_uint_32 y = 0; y < h; ++y) rows[y] = buf.data() + rb * y;
-    png_read_image(png, rows.data());
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    fclose(fp);
-}
-
 void BM_LibpngAlone(benchmark::State& state) {
     const std::string& p = file(state.range(0));
     std::vector<unsigned char> buf;
-    for (auto _ : state) libpngAlone(p, buf);
+    std::vector<png_bytep> rows;
+    for (auto _ : state) DecodeWithLibpng(p, buf, rows);
 }
 BENCHMARK(BM_LibpngAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -85,8 +63,9 @@ namespace {
 // The two kinds in turn, as in a month of images.
 void BM_LibpngAloneMixed(benchmark::State& state) {
     std::vector<unsigned char> buf;
+    std::vector<png_bytep> rows;
     bool palette = false;
-    for (auto _ : state) libpngAlone(file(palette = !palette), buf);
+    for (auto _ : state) DecodeWithLibpng(file(palette = !palette), buf, rows);
 }
 BENCHMARK(BM_LibpngAloneMixed)->Unit(benchmark::kMillisecond);
 

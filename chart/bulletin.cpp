@@ -51,6 +51,29 @@ void TPagesDlg::procopenveskfile(const std::string& path) {
     tracer();
 }
 
+void TPagesDlg::take_bulletin(const std::string& chosen) {
+    S.current_file = chosen;
+    Button6Click(this);
+    ftp_no_live->Hide();
+    S.distant_flag = 1;
+    writetintsini();
+    veskname->SetCaption(Trim(ExtractFileName(chosen)));
+    ComboBox1->SetText("Month");
+    ComboBox2->SetText("Year");
+    // Month outer, year inner: the last hit wins, so the highest month and
+    // then the highest year of that month name the boxes.
+    for (int m = 1; m <= 12; ++m)
+        for (int y = 1993; y <= 2100; ++y) {
+            const std::string mm = TwoDigits(m), yyyy = IntToStr(y);
+            if (chosen.find(mm + yyyy) != std::string::npos) {
+                ComboBox1->SetText(mm);
+                ComboBox3->SetText(mm);
+                ComboBox2->SetText(yyyy);
+                ComboBox4->SetText(yyyy);
+            }
+        }
+}
+
 void TPagesDlg::OpenVESKFile1Click(TObject*) {
     dialogopen.Filter = "VESK files (*.TXT)|*.TXT";
     dialogopen.InitialDir = S.distant_directory;
@@ -60,27 +83,7 @@ void TPagesDlg::OpenVESKFile1Click(TObject*) {
         S.client_appli = "VESK FILE";
         S.distant_directory = ExtractFileDir(chosen);
         writetintsini();
-        S.current_file = chosen;
-        Button6Click(this);
-        ftp_no_live->Hide();
-        S.distant_flag = 1;
-        writetintsini();
-        veskname->SetCaption(Trim(ExtractFileName(chosen)));
-        ComboBox1->SetText("Month");
-        ComboBox2->SetText("Year");
-
-        // Month outer, year inner: the last hit wins, so the highest month and
-        // then the highest year of that month name the boxes.
-        for (int m = 1; m <= 12; ++m)
-            for (int y = 1993; y <= 2100; ++y) {
-                const std::string mm = TwoDigits(m), yyyy = IntToStr(y);
-                if (chosen.find(mm + yyyy) != std::string::npos) {
-                    ComboBox1->SetText(mm);
-                    ComboBox3->SetText(mm);
-                    ComboBox2->SetText(yyyy);
-                    ComboBox4->SetText(yyyy);
-                }
-            }
+        take_bulletin(chosen);
 
         S.clock_now = Now();
         DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);

@@ -106,9 +106,8 @@ void TPagesDlg::analyse() {
     Application().ProcessMessages();
 
     S.image_counts.fill(0);
-    S.day_lines.assign(kDayLineBuffer, std::string());
+    ClearSlotWork(S);
     SlotTable* const tables[] = {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30};
-    for (SlotTable* t : tables) *t = SlotTable{};
 
     const int32_t N = scanPicture(*this, 0);
     Application().ProcessMessages();

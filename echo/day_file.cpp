@@ -73,3 +73,8 @@ void RewriteDayFile(const std::string& path, std::vector<std::string>& day_lines
     for (const std::string& l : lines) f.WriteLn(l);
     f.Close();
 }
+
+void ClearSlotWork(StationState& s) {
+    s.day_lines.assign(kDayLineBuffer, std::string());
+    for (SlotTable* t : {&s.slot_c10, &s.slot_c20, &s.slot_c30, &s.slot_l10, &s.slot_l20, &s.slot_l30}) *t = SlotTable{};
+}

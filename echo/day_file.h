@@ -37,6 +37,10 @@ SlotValues SlotValuesAt(const StationState& s, int hour, int slot);
 std::vector<std::string> MergeDayLines(const std::vector<std::string>& old_lines, int slot_hour,
                                        int slot_minute, const SlotValues& values);
 
+// The slot work of an image cleared: the six slot tables and the day lines
+// (kDayLineBuffer empty ones).
+void ClearSlotWork(StationState& s);
+
 // Reads the lines after the header of an existing day file into day_lines
 // from entry 0 (at most kDayLineBuffer; the entries past the file's end are
 // left as they were).

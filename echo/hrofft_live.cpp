@@ -1,12 +1,12 @@
 // HROFFT as the live source: the catch-up of a month's images and the live step.
-#include <dirent.h>
-
 #include <map>
 
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
 #include "echo/column_scan.h"
+#include "echo/day_file.h"
 #include "echo/hrofft_names.h"
+#include "echo/monthly_files.h"
 #include "echo/png_prefetch.h"
 #include "platform/shell.h"
 #include "units/helpers.h"
@@ -17,12 +17,6 @@ namespace {
 
 void step(TProgressBar* bar, int by) { bar->SetPosition(bar->Position() + by); }
 
-void clearSlotTables(StationState& S) {
-    S.day_lines.assign(S.day_lines.size() < 1001 ? 1001 : S.day_lines.size(), std::string());
-    for (SlotTable* t : {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30})
-        *t = SlotTable{};
-}
-
 // The placeholder picture while images are missing; it is only cosmetic, so
 // a missing or unreadable one leaves the picture black and the work goes on.
 void showPlaceholder(TPagesDlg& d) {
@@ -31,14 +25,6 @@ void showPlaceholder(TPagesDlg& d) {
     } catch (const Exception&) {
         d.Image1->Assign(TBitmap(d.Image1->Width(), d.Image1->Height(), clBlack));
     }
-}
-
-// The monthly file names of month_str and year_str.
-void monthFileNames(StationState& S) {
-    const std::string base = S.observer_name + "_" + S.month_str + S.year_str;
-    S.vesk_file_name = base + "vesk.TXT";
-    S.jpg_file_name = base + ".jpg";
-    S.png_file_name = base + ".png";
 }
 
 // The files of one folder by their lower-case names: one listing stands for
@@ -57,13 +43,7 @@ public:
 private:
     void list() {
         listed_ = true;
-        DIR* d = opendir(folder_.empty() ? "." : SysPath(folder_).c_str());
-        if (!d) return;
-        while (dirent* e = readdir(d)) {
-            const std::string name = ProgramPath(e->d_name);  // the program's code page, like path
-            names_.emplace(LowerCase(name), name);
-        }
-        closedir(d);
+        for (const std::string& name : FileNamesIn(folder_)) names_.emplace(LowerCase(name), name);
     }
     std::string folder_;
     bool listed_ = false;
@@ -140,7 +120,7 @@ void TPagesDlg::HROFFT1Click(TObject*) {
     for (TComboBox* b : {ComboBox1, ComboBox3}) b->SetText(S.month_str);
     for (TComboBox* b : {ComboBox2, ComboBox4}) b->SetText(S.year_str);
     Live1->SetChecked(true);
-    clearSlotTables(S);
+    ClearSlotWork(S);
     S.yy_str = Copy(S.year_str, 3, 2);
     S.vesk_file_name = S.observer_name + "_" + S.month_str + S.year_str + "vesk.TXT";
     S.jpg_file_name = S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
@@ -302,7 +282,7 @@ void TPagesDlg::HROFFT1Click(TObject*) {
 
     // 12. The month's files, the bulletin loaded, live mode.
     veskbt_hrofftClick(this);
-    monthFileNames(S);
+    MonthFileNames(S);
     jpg_autoClick(this);
     S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
     procopenveskfile(S.current_file);
@@ -330,32 +310,19 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
     // names, Edit_f and the picture to that step.
     if (S.busy) return;
 
-    // 5. The clock to the minute less 0.0065 day.
-    double h = 0;
-    DmsToDeg(S.clock_hour, S.clock_minute, 0, h);
-    S.target_mjd = DateToMjd(S.clock_day, S.clock_month, S.clock_year, h) - 0.0065;
-    int d = 0, m = 0, y = 0, hh = 0, mm = 0;
-    double h2 = 0, ss = 0;
-    MjdToDate(S.target_mjd, d, m, y, h2);
-    DegToDms(h2, hh, mm, ss);
+    // 5., 7.-8. The image stamped 11 minutes before the clock minute.
+    const TargetTime t = expect_image();
+    S.image_name = S.expected_image;
 
     // 6. The target time's names.
-    S.year_str = IntToStr(y);
-    S.hrofft_year = y;
+    S.year_str = IntToStr(t.year);
+    S.hrofft_year = t.year;
     S.yy_str = Copy(S.year_str, 3, 2);
-    S.minute_str = TwoDigits(mm);
-    S.hour_str = TwoDigits(hh);
-    S.month_str = TwoDigits(m);
-    S.day_str = TwoDigits(d);
-    monthFileNames(S);
-
-    // 7.-8. The image stamped 11 minutes before the clock minute.
-    S.live_minute = mm - 1;
-    if (S.live_minute < 0) S.live_minute += 60;
-    S.expected_image =
-        S.image_prefix + S.yy_str + S.month_str + S.day_str + S.hour_str + TwoDigits(S.live_minute) + ".PNG";
-    S.image_name = S.expected_image;
-    Edit_f->SetText(S.expected_image);
+    S.minute_str = TwoDigits(t.minute);
+    S.hour_str = TwoDigits(t.hour);
+    S.month_str = TwoDigits(t.month);
+    S.day_str = TwoDigits(t.day);
+    MonthFileNames(S);
 
     // 9. Only at the marks; with no image folder picked there is nothing to look for.
     if (S.live_minute % 10 != 0 || S.image_prefix.empty()) return;
@@ -371,18 +338,38 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
     }
 }
 
-void TPagesDlg::process_new_image(const std::string& path) {
-    BusyGuard busy(S);
+TPagesDlg::TargetTime TPagesDlg::expect_image() {
+    double h = 0;
+    DmsToDeg(S.clock_hour, S.clock_minute, 0, h);
+    S.target_mjd = DateToMjd(S.clock_day, S.clock_month, S.clock_year, h) - 0.0065;
+    TargetTime t{};
+    double h2 = 0, ss = 0;
+    MjdToDate(S.target_mjd, t.day, t.month, t.year, h2);
+    DegToDms(h2, t.hour, t.minute, ss);
+    S.live_minute = t.minute - 1;
+    if (S.live_minute < 0) S.live_minute += 60;
+    S.expected_image = S.image_prefix + TwoDigits(t.year % 100) + TwoDigits(t.month) + TwoDigits(t.day) +
+                       TwoDigits(t.hour) + TwoDigits(S.live_minute) + ".PNG";
+    Edit_f->SetText(S.expected_image);
+    return t;
+}
 
-    // 1.-2.
-    Live1->SetChecked(true);
-    clearSlotTables(S);
+void TPagesDlg::names_from_expected_image() {
     const std::string& E = S.expected_image;
     const int L = int(E.size());
     S.day_str = Copy(E, L - 9, 2);
     S.month_str = Copy(E, L - 11, 2);
     S.hrofft_year = 2000 + StrToInt(Copy(E, L - 13, 2));
     S.year_str = IntToStr(S.hrofft_year);
+}
+
+void TPagesDlg::process_new_image(const std::string& path) {
+    BusyGuard busy(S);
+
+    // 1.-2.
+    Live1->SetChecked(true);
+    ClearSlotWork(S);
+    names_from_expected_image();
 
     // 3. An image that does not decode yet (still being written) is tried
     // again on the next ticks of this minute; its error is shown once.
@@ -422,7 +409,7 @@ void TPagesDlg::process_new_image(const std::string& path) {
     for (TComboBox* b : {ComboBox1, ComboBox3}) b->SetText(S.month_str);
     for (TComboBox* b : {ComboBox2, ComboBox4}) b->SetText(S.year_str);
     S.current_month_loaded = 1;
-    monthFileNames(S);
+    MonthFileNames(S);
     S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
 
     // 9. The bulletin, or the month change.

@@ -96,11 +96,6 @@ private:
 
 void TPagesDlg::Button1Click(TObject*) {
     BusyGuard busy(S);
-    SlotTable* const tables[] = {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30};
-    auto clearSlots = [&] {
-        for (SlotTable* t : tables) *t = SlotTable{};
-        S.day_lines.assign(kDayLineBuffer, std::string());
-    };
 
     // The month, year and prefix come from the picked name and are kept here:
     // a timer that runs in the per-image pump may rebuild the shared names.
@@ -112,7 +107,7 @@ void TPagesDlg::Button1Click(TObject*) {
     const std::string year = IntToStr(2000 + StrToInt(yy));
     const std::string prefix = Copy(P, 1, n - 10);
 
-    clearSlots();
+    ClearSlotWork(S);
     Edit_f->SetText("");
     S.month_str = month;
     S.year_str = year;
@@ -172,7 +167,7 @@ void TPagesDlg::Button1Click(TObject*) {
             S.slot_hour = h;
             S.slot_minute = m;
             RewriteDayFile(dayFile, S.day_lines, h, m, SlotValuesAt(S, h, int(s)));
-            clearSlots();
+            ClearSlotWork(S);
         }
     }
 }

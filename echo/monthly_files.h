@@ -52,3 +52,6 @@ struct MonthlyFile {
     const char* ending;  // the level block's ending; nullptr for the bulletin
 };
 extern const std::array<MonthlyFile, 7> kMonthlyFiles;
+
+// The monthly file names of month_str and year_str: bulletin, JPEG and PNG.
+void MonthFileNames(StationState& s);

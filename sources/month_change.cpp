@@ -5,8 +5,8 @@
 
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
-#include "units/matlib.h"
-#include "units/timlib.h"
+#include "echo/day_file.h"
+#include "echo/monthly_files.h"
 
 namespace {
 
@@ -16,11 +16,6 @@ std::string monthly(const StationState& S, const char* suffix) {
     return S.observer_name + "_" + S.month_str + S.year_str + suffix;
 }
 
-void clearSlotWork(StationState& S) {
-    S.day_lines.assign(1001, std::string());
-    for (SlotTable* t : {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30}) *t = SlotTable{};
-}
-
 // Month boxes of both pages and the three monthly names for month_str/year_str.
 void nameMonth(TPagesDlg& d) {
     StationState& S = d.S;
@@ -28,9 +23,7 @@ void nameMonth(TPagesDlg& d) {
     d.ComboBox3->SetText(S.month_str);
     d.ComboBox2->SetText(S.year_str);
     d.ComboBox4->SetText(S.year_str);
-    S.vesk_file_name = monthly(S, "vesk.TXT");
-    S.jpg_file_name = monthly(S, ".jpg");
-    S.png_file_name = monthly(S, ".png");
+    MonthFileNames(S);
 }
 
 void clockMonth(StationState& S) {
@@ -61,18 +54,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
         }
         S.last_hour = S.clock_hour;
 
-        double hours = 0;
-        DmsToDeg(S.clock_hour, S.clock_minute, 0, hours);
-        S.target_mjd = DateToMjd(S.clock_day, S.clock_month, S.clock_year, hours) - 0.0065;
-        int td = 0, tm = 0, ty = 0, th = 0, tmin = 0;
-        double thour = 0, tsec = 0;
-        MjdToDate(S.target_mjd, td, tm, ty, thour);
-        DegToDms(thour, th, tmin, tsec);
-        S.live_minute = tmin - 1;
-        if (S.live_minute < 0) S.live_minute += 60;
-        S.expected_image = S.image_prefix + TwoDigits(ty % 100) + TwoDigits(tm) + TwoDigits(td) + TwoDigits(th) +
-                           TwoDigits(S.live_minute) + ".PNG";
-        Edit_f->SetText(S.expected_image);
+        expect_image();
 
         // last_image holds the name on disk, as the live step records it.
         bool due = false;
@@ -97,7 +79,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
 
     // Part B: the clock month takes over.
     try {
-        clearSlotWork(S);
+        ClearSlotWork(S);
         read_clock();
         clockMonth(S);
         S.yy_str = Copy(S.year_str, int(S.year_str.size()) - 1, 2);
@@ -140,14 +122,9 @@ void TPagesDlg::changment_moisClick(TObject*) {
 
 void TPagesDlg::closeHrofftMonth(std::string file) {
     Live1->SetChecked(true);
-    clearSlotWork(S);
+    ClearSlotWork(S);
 
-    const std::string& T = S.expected_image;
-    const int L = int(T.size());
-    S.day_str = Copy(T, L - 9, 2);
-    S.month_str = Copy(T, L - 11, 2);
-    S.hrofft_year = StrToInt(Copy(T, L - 13, 2)) + 2000;
-    S.year_str = IntToStr(S.hrofft_year);
+    names_from_expected_image();
 
     {
         struct Release {

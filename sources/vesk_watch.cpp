@@ -20,25 +20,7 @@ void TPagesDlg::AllVESKfiles1Click(TObject*) {
             const std::string chosen = dialogopen.FileName;
             S.client_appli = "VESK FILE";
             S.distant_directory = ExtractFileDir(chosen);
-            S.current_file = chosen;
-            Button6Click(this);
-            ftp_no_live->Hide();
-            S.distant_flag = 1;
-            writetintsini();
-            veskname->SetCaption(Trim(ExtractFileName(chosen)));
-
-            ComboBox1->SetText("Month");
-            ComboBox2->SetText("Year");
-            for (int m = 1; m <= 12; ++m)
-                for (int y = 1993; y <= 2100; ++y) {
-                    const std::string mm = TwoDigits(m), yyyy = IntToStr(y);
-                    if (chosen.find(mm + yyyy) != std::string::npos) {
-                        ComboBox1->SetText(mm);
-                        ComboBox3->SetText(mm);
-                        ComboBox2->SetText(yyyy);
-                        ComboBox4->SetText(yyyy);
-                    }
-                }
+            take_bulletin(chosen);
 
             read_clock();
             S.day_str = TwoDigits(S.clock_day);

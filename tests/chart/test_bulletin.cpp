@@ -8,6 +8,7 @@
 #include "chart/bulletin_format.h"
 #include "platform/textfile.h"
 #include "tests/chart/chart_support.h"
+#include "tests/support/texts.h"
 
 namespace fs = std::filesystem;
 
@@ -19,18 +20,6 @@ HourRow row(std::initializer_list<int32_t> first) {
     size_t i = 0;
     for (int32_t v : first) r[i++] = v;
     return r;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t p = 0;
-    while (p < text.size()) {
-        size_t e = text.find("\r\n", p);
-        if (e == std::string::npos) e = text.size();
-        out.push_back(text.substr(p, e - p));
-        p = e + 2;
-    }
-    return out;
 }
 
 }  // namespace
@@ -150,7 +139,7 @@ TEST(Bulletin, HeaderMonthFallsBackToMonthStrOnlyWithoutABoxMonth) {
     // "Month" and "Year" in the boxes: the file is named 00/00 and the header
     // takes the month being processed.
     d.vesk_factoryClick(nullptr);
-    auto l = lines(h.Read("vesk/Dupont_J_0000vesk.TXT"));
+    auto l = Lines(h.Read("vesk/Dupont_J_0000vesk.TXT"));
     ASSERT_EQ(l.size(), 49u);
     EXPECT_EQ(l[0].substr(0, 4), "jun|");
     EXPECT_EQ(l[35], "[Longitude]002\xB0" "0730 W");
@@ -159,11 +148,11 @@ TEST(Bulletin, HeaderMonthFallsBackToMonthStrOnlyWithoutABoxMonth) {
     d.ComboBox3->SetText("13");
     d.ComboBox4->SetText("2026");
     d.vesk_factoryClick(nullptr);
-    EXPECT_EQ(lines(h.Read("vesk/Dupont_J_132026vesk.TXT"))[0].substr(0, 4), "jun|");
+    EXPECT_EQ(Lines(h.Read("vesk/Dupont_J_132026vesk.TXT"))[0].substr(0, 4), "jun|");
 
     d.ComboBox3->SetText("12");
     d.vesk_factoryClick(nullptr);
-    EXPECT_EQ(lines(h.Read("vesk/Dupont_J_122026vesk.TXT"))[0].substr(0, 4), "dec|");
+    EXPECT_EQ(Lines(h.Read("vesk/Dupont_J_122026vesk.TXT"))[0].substr(0, 4), "dec|");
 }
 
 TEST(Bulletin, WriteThenReadBackKeepsEveryCount) {

@@ -8,14 +8,12 @@
 #include "echo/day_file.h"
 #include "tests/echo/pictures.h"
 #include "tests/support/harness.h"
+#include "tests/support/texts.h"
 
 namespace {
 
-struct Station {
-    Harness h;
-    TPagesDlg& d;
-    StationState& S;
-    Station() : d(h.Start()), S(h.state) {
+struct Station : StartedHarness {
+    Station() {
         S.observer_name = "Station_A";
         S.year_str = "2026";
         S.echo_height = 3;
@@ -25,17 +23,6 @@ struct Station {
     std::string dayFile() const { return h.Read("data/Station_A_dec152026.dat"); }
     bool noDayFiles() const { return std::filesystem::is_empty(h.Path("data")); }
 };
-
-std::string dayWith(std::initializer_list<std::pair<int, std::string>> lines) {
-    std::string s = std::string(kDayFileHeader) + "\r\n";
-    for (int k = 0; k < 144; ++k) {
-        std::string line = UnknownSlotLine(k / 6, 10 * (k % 6));
-        for (const auto& [slot, text] : lines)
-            if (slot == k) line = text;
-        s += line + "\r\n";
-    }
-    return s;
-}
 
 }  // namespace
 
@@ -62,7 +49,7 @@ TEST(Analyse, WorkedExampleFillsSlotAndDayFile) {
     EXPECT_EQ(S.slot_l10[4][2], 0);
     EXPECT_EQ(d.Image1->Bitmap().Pixel(100, 380), clYellow);
     EXPECT_EQ(d.Image1->Bitmap().Pixel(98, 200), clYellow);
-    EXPECT_EQ(st.dayFile(), dayWith({{26, "04:20\t2\t2\t2\t0\t0\t0"}}));
+    EXPECT_EQ(st.dayFile(), DayWith({{26, "04:20\t2\t2\t2\t0\t0\t0"}}));
 
     // The next image (11:50 goes to slot 5) clears the tables first and keeps
     // the day file's other lines.
@@ -73,7 +60,7 @@ TEST(Analyse, WorkedExampleFillsSlotAndDayFile) {
     EXPECT_EQ(S.slot_c10[4][2], 0);
     EXPECT_EQ(S.slot_c10[11][5], 1);
     EXPECT_EQ(S.image_counts[0], 1);
-    EXPECT_EQ(st.dayFile(), dayWith({{26, "04:20\t2\t2\t2\t0\t0\t0"}, {71, "11:50\t1\t1\t1\t0\t0\t0"}}));
+    EXPECT_EQ(st.dayFile(), DayWith({{26, "04:20\t2\t2\t2\t0\t0\t0"}, {71, "11:50\t1\t1\t1\t0\t0\t0"}}));
     EXPECT_TRUE(st.h.dialogs.messages.empty());
 }
 
@@ -113,12 +100,12 @@ TEST(Analyse, TinyPictureReadsOutsideAsBright) {
     st.d.Edit_f->SetText(st.image("12150000"));
     st.d.analyse();
     EXPECT_EQ(st.S.image_counts[0], 51);  // columns 20, 32, ..., 620
-    EXPECT_EQ(st.dayFile(), dayWith({{0, "00:00\t51\t51\t51\t0\t0\t0"}}));
+    EXPECT_EQ(st.dayFile(), DayWith({{0, "00:00\t51\t51\t51\t0\t0\t0"}}));
 }
 
 TEST(Analyse, DayFileFailureMidWriteLeavesOldFileWhole) {
     Station st;
-    const std::string old = dayWith({{1, "00:10\t5\t5\t5\t0\t0\t0"}});
+    const std::string old = DayWith({{1, "00:10\t5\t5\t5\t0\t0\t0"}});
     st.h.Write("data/Station_A_dec152026.dat", old);
     st.d.Image1->Assign(WorkedExamplePicture());
     st.d.Edit_f->SetText(st.image("12150420"));

@@ -54,15 +54,11 @@ public:
 
 inline std::vector<ProcessEntry> NoProcesses() { return {}; }
 
-struct HrofftStation {
-    Harness h;
-    TPagesDlg& d;
-    StationState& S;
+struct HrofftStation : StartedHarness {
     FakeShell shell;
 
     // The clock is set once the window has started (its start-up pauses).
-    explicit HrofftStation(TDateTime now = EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0, 0))
-        : h(), d(h.Start()), S(h.state) {
+    explicit HrofftStation(TDateTime now = EncodeDate(2026, 12, 15) + EncodeTime(10, 0, 0, 0)) {
         h.loop.SetNow(now);
         SetShell(&shell);
         SetProcessSnapshotSource(&NoProcesses);

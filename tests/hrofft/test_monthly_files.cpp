@@ -3,19 +3,9 @@
 #include "chart/bulletin_format.h"
 #include "echo/monthly_files.h"
 #include "tests/hrofft/hrofft_support.h"
+#include "tests/support/texts.h"
 
 namespace {
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t e = text.find("\r\n", at);
-        out.push_back(text.substr(at, e - at));
-        at = e + 2;
-    }
-    return out;
-}
 
 std::string row(const std::string& day, const std::string& cell) {
     std::string s = " " + day;
@@ -111,7 +101,7 @@ TEST(MonthlyFiles, SevenFilesFromTheDayFiles) {
     const char* const expect1[] = {"  3 ", "  2 ", "  1 ", "  40", "  20", "  10", "  3 "};
     for (size_t f = 0; f < kMonthlyFiles.size(); ++f) {
         SCOPED_TRACE(kMonthlyFiles[f].suffix);
-        const std::vector<std::string> l = lines(st.vesk(kMonthlyFiles[f].suffix, "022024"));
+        const std::vector<std::string> l = Lines(st.vesk(kMonthlyFiles[f].suffix, "022024"));
         ASSERT_EQ(l.size(), f < 6 ? 45u : 49u);
         EXPECT_EQ(l[0], header);
         std::string day1 = " 01|" + std::string(expect1[f]);
@@ -120,18 +110,18 @@ TEST(MonthlyFiles, SevenFilesFromTheDayFiles) {
         for (int day : {3, 4, 5, 29, 31}) EXPECT_EQ(l[size_t(day)], row(TwoDigits(day), "??? ")) << day;
         EXPECT_EQ(l[31].size(), 124u);
     }
-    const std::string day2 = lines(st.vesk("vesk.TXT", "022024"))[2];
+    const std::string day2 = Lines(st.vesk("vesk.TXT", "022024"))[2];
     EXPECT_EQ(day2.substr(0, 40), " 02|  0 |  9 |  10| 999|1000|12345|  0 |");
-    EXPECT_EQ(lines(st.vesk("vesk_len_10db.TXT", "022024"))[2].substr(0, 39), " 02|  0 |  0 |  0 |  0 |  0 |  0 |  0 |");
+    EXPECT_EQ(Lines(st.vesk("vesk_len_10db.TXT", "022024"))[2].substr(0, 39), " 02|  0 |  0 |  0 |  0 |  0 |  0 |  0 |");
 
-    const std::vector<std::string> len30 = lines(st.vesk("vesk_len_30db.TXT", "022024"));
+    const std::vector<std::string> len30 = Lines(st.vesk("vesk_len_30db.TXT", "022024"));
     const std::vector<std::string> block(len30.begin() + 32, len30.end());
     EXPECT_EQ(block, (std::vector<std::string>{"[Observer]Station_A", "[Country]France", "[City]Lyon",
                                                "[Longitude]004\xB0" "5012", "[Latitude]045\xB0" "4530",
                                                "[Frequencies]143.050", "[Antenna]Yagi", "[Azimut Antenna]90",
                                                "[Elevation Antenna]10", "[Pre-Amplifier]none", "[Receiver]SDR",
                                                "[Observing Method]HROFFT count30dB Length Datas", "[Remarks]PC"}));
-    EXPECT_EQ(lines(st.vesk("vesk.TXT", "022024"))[32], "[Observer]Ann Station_A");
+    EXPECT_EQ(Lines(st.vesk("vesk.TXT", "022024"))[32], "[Observer]Ann Station_A");
     EXPECT_FALSE(st.h.Exists("vesk/Station_A_022026vesk.TXT"));
 }
 
@@ -156,7 +146,7 @@ TEST(MonthlyFiles, AFailedFileKeepsTheOldOnesAndTheLiveStep) {
         EXPECT_EQ(d.Timer_live_hrofft.Enabled(), S.client_appli == "HROFFT") << source;
     }
     EXPECT_EQ(st.vesk("vesk.TXT"), "old bulletin\r\n");
-    EXPECT_EQ(lines(st.vesk("vesk_len_10db.TXT")).size(), 45u);
+    EXPECT_EQ(Lines(st.vesk("vesk_len_10db.TXT")).size(), 45u);
     for (const auto& e : std::filesystem::directory_iterator(st.h.Path("vesk")))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }

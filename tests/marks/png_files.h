@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,34 @@ struct PngOptions {
     // For Rgba16: the 16-bit samples of a pixel, when set, in place of 257 * v.
     std::map<TColor, std::array<uint16_t, 3>> wide;
 };
+
+// A w x h PNG of the given bit depth and colour type, row y from row(y).
+// Rows are asked for one at a time, so a huge image need not be held whole.
+// gamma: the gAMA value (0: none); level: the zlib level (-1: libpng's).
+inline bool WritePngRows(const std::string& path, int w, int h, int depth, int type,
+                         const std::vector<png_color>& palette, int gamma, int level,
+                         const std::function<const unsigned char*(int)>& row) {
+    FILE* fp = fopen(path.c_str(), "wb");
+    if (!fp) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(fp);
+        return false;
+    }
+    png_init_io(png, fp);
+    if (level >= 0) png_set_compression_level(png, level);
+    png_set_IHDR(png, info, w, h, depth, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+    if (gamma) png_set_gAMA_fixed(png, info, gamma);
+    png_write_info(png, info);
+    for (int y = 0; y < h; ++y) png_write_row(png, row(y));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return fclose(fp) == 0;
+}
 
 inline bool WritePng(const std::string& path, const TBitmap& b, const PngOptions& o = {}) {
     const int w = b.Width(), h = b.Height();
@@ -65,23 +94,6 @@ inline bool WritePng(const std::string& path, const TBitmap& b, const PngOptions
         }
     if (palette.size() > 256) return false;
 
-    FILE* fp = fopen(path.c_str(), "wb");
-    if (!fp) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(fp);
-        return false;
-    }
-    png_init_io(png, fp);
-    png_set_IHDR(png, info, w, h, depth, type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    if (o.gamma) png_set_gAMA_fixed(png, info, o.gamma);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) png_write_row(png, data.data() + size_t(y) * size_t(w) * size_t(bytes));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(fp) == 0;
+    return WritePngRows(path, w, h, depth, type, palette, o.gamma, -1,
+                        [&](int y) { return data.data() + size_t(y) * size_t(w) * size_t(bytes); });
 }

@@ -5,6 +5,7 @@
 #include "echo/day_file.h"
 #include "tests/marks/png_files.h"
 #include "tests/support/harness.h"
+#include "tests/support/texts.h"
 
 namespace {
 
@@ -26,22 +27,8 @@ TBitmap marked(std::initializer_list<Run> runs) {
     return b;
 }
 
-std::string dayWith(std::initializer_list<std::pair<int, std::string>> lines) {
-    std::string s = std::string(kDayFileHeader) + "\r\n";
-    for (int k = 0; k < 144; ++k) {
-        std::string line = UnknownSlotLine(k / 6, 10 * (k % 6));
-        for (const auto& [slot, text] : lines)
-            if (slot == k) line = text;
-        s += line + "\r\n";
-    }
-    return s;
-}
-
-struct Station {
-    Harness h;
-    TPagesDlg& d;
-    StationState& S;
-    Station() : d(h.Start()), S(h.state) {
+struct Station : StartedHarness {
+    Station() {
         S.observer_name = "Station_A";
         S.image_name = h.Path("hrofft/ab2612150420.png");
     }
@@ -86,7 +73,7 @@ TEST(MarkCount, MonthOfImagesWritesEveryDayFile) {
     st.h.Write("hrofft/notes.txt", "x");
     std::filesystem::create_directory(st.image("ab2612010010.png"));
 
-    const std::string day2 = dayWith({{48, "08:00\t5\t5\t5\t0\t0\t0"},
+    const std::string day2 = DayWith({{48, "08:00\t5\t5\t5\t0\t0\t0"},
                                       {54, "09:00\t7\t7\t7\t0\t0\t0"},
                                       {75, "12:30\t1\t1\t1\t0\t0\t0"}});
     st.h.Write("data/Station_A_dec022026.dat", day2);
@@ -107,13 +94,13 @@ TEST(MarkCount, MonthOfImagesWritesEveryDayFile) {
 
     EXPECT_EQ(busyInPump, 1);
     EXPECT_EQ(S.busy, 0);
-    EXPECT_EQ(st.dayFile(1), dayWith({{0, "00:00\t2\t1\t0\t15\t5\t0"}, {143, "23:50\t1\t0\t0\t6\t0\t0"}}));
-    EXPECT_EQ(st.dayFile(2), dayWith({{48, "08:00\t5\t5\t5\t0\t0\t0"},
+    EXPECT_EQ(st.dayFile(1), DayWith({{0, "00:00\t2\t1\t0\t15\t5\t0"}, {143, "23:50\t1\t0\t0\t6\t0\t0"}}));
+    EXPECT_EQ(st.dayFile(2), DayWith({{48, "08:00\t5\t5\t5\t0\t0\t0"},
                                       {54, "09:00\t7\t7\t7\t0\t0\t0"},
                                       {75, "12:30\t2\t0\t1\t14\t0\t5"},
                                       {76, "12:40\t1\t0\t0\t3\t0\t0"}}));
     EXPECT_EQ(st.dayFile(3), "old\r\n");
-    EXPECT_EQ(st.dayFile(31), dayWith({{31, "05:10\t1\t0\t0\t10\t0\t0"}, {60, "10:00\t0\t0\t0\t0\t0\t0"}}));
+    EXPECT_EQ(st.dayFile(31), DayWith({{31, "05:10\t1\t0\t0\t10\t0\t0"}, {60, "10:00\t0\t0\t0\t0\t0\t0"}}));
     EXPECT_FALSE(st.h.Exists("data/Station_A_nov012026.dat"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(st.h.Path("data")), {}), 4);
 
@@ -138,7 +125,7 @@ TEST(MarkCount, SetsTheNamesOfThePickedMonth) {
     EXPECT_EQ(st.S.month_str, "02");
     EXPECT_EQ(st.S.year_str, "2026");
     EXPECT_EQ(st.S.day_str, "31");
-    EXPECT_EQ(st.h.Read("data/Station_A_feb282026.dat"), dayWith({{0, "00:00\t1\t0\t0\t2\t0\t0"}}));
+    EXPECT_EQ(st.h.Read("data/Station_A_feb282026.dat"), DayWith({{0, "00:00\t1\t0\t0\t2\t0\t0"}}));
 }
 
 TEST(MarkCount, RefusesAPickedNameWithoutAMonth) {

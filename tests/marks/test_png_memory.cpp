@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/graphics.h"
+#include "tests/marks/png_files.h"
 
 namespace {
 
@@ -26,25 +27,8 @@ bool resetPeak() {
 
 // 20000 x 5000 black RGB pixels compress to about 300 KB.
 bool writeHugePng(const std::string& path, int w, int h) {
-    FILE* fp = fopen(path.c_str(), "wb");
-    if (!fp) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(fp);
-        return false;
-    }
-    png_init_io(png, fp);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<unsigned char> row(size_t(w) * 3, 0);
-    for (int y = 0; y < h; ++y) png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(fp) == 0;
+    const std::vector<unsigned char> row(size_t(w) * 3, 0);
+    return WritePngRows(path, w, h, 8, PNG_COLOR_TYPE_RGB, {}, 0, 9, [&](int) { return row.data(); });
 }
 
 }  // namespace

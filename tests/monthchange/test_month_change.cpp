@@ -14,11 +14,8 @@ const char* const kObserver = "Station_A";
 
 // A running station at a month end: profile name, a known HROFFT folder and
 // the clock set by at().
-struct Station {
-    Harness h;
-    TPagesDlg& d;
-    StationState& S;
-    Station() : d(h.Start()), S(h.state) {
+struct Station : StartedHarness {
+    Station() {
         S.observer_name_edit = "Station A";
         S.observer_name = kObserver;
         d.writeobserverini();  // the pages read it back when shown

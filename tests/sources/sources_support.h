@@ -8,6 +8,7 @@
 
 #include "chart/bulletin_format.h"
 #include "tests/support/harness.h"
+#include "tests/support/texts.h"
 
 inline std::string SourceFixture(const std::string& name) {
     return std::string(FIXTURES_DIR) + "/sources/" + name;
@@ -17,18 +18,6 @@ inline MonthTable Empty() {
     MonthTable t;
     for (auto& r : t) r.fill(-1);
     return t;
-}
-
-inline std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> out;
-    size_t p = 0;
-    while (p < text.size()) {
-        size_t e = text.find("\r\n", p);
-        if (e == std::string::npos) e = text.size();
-        out.push_back(text.substr(p, e - p));
-        p = e + 2;
-    }
-    return out;
 }
 
 // The captions of the menu bar, in order.

@@ -9,14 +9,6 @@
 #include "tests/sources/sources_support.h"
 #include "tests/support/qtapp.h"
 
-namespace {
-QStringList Titles(const QList<QAction*>& actions) {
-    QStringList t;
-    for (QAction* a : actions) t << a->text();
-    return t;
-}
-}  // namespace
-
 TEST(SourcesView, MeteorMsdFromTheLiveMenuLocksTheMenuBarAndRunsHourly) {
     EnsureQtApp();
     QtView view;

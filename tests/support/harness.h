@@ -41,5 +41,14 @@ private:
     std::string oldCwd_;
 };
 
+// A started window with its harness and state, the base of the station
+// fixtures that then put in their own settings.
+struct StartedHarness {
+    Harness h;
+    TPagesDlg& d;
+    StationState& S;
+    StartedHarness() : d(h.Start()), S(h.state) {}
+};
+
 // Lines joined with CR LF, each line ended.
 std::string CrLf(std::initializer_list<std::string> lines);

@@ -1,7 +1,10 @@
 // Qt helpers of the view tests.
 #pragma once
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QList>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include "qt/view.h"
@@ -22,4 +25,11 @@ W* WidgetOf(QtView& view, TControl* c) {
     auto* w = qobject_cast<W*>(view.WidgetFor(c));
     EXPECT_NE(w, nullptr) << c->Name();
     return w;
+}
+
+// The texts of a menu's actions, in order.
+inline QStringList Titles(const QList<QAction*>& actions) {
+    QStringList t;
+    for (QAction* a : actions) t << a->text();
+    return t;
 }

@@ -67,12 +67,6 @@ protected:
     QtView view;
 };
 
-QStringList titles(const QList<QAction*>& actions) {
-    QStringList t;
-    for (QAction* a : actions) t << a->text();
-    return t;
-}
-
 }  // namespace
 
 TEST_F(ViewTest, RealMainWindowShowsPagesMenusAndReachesTheModel) {
@@ -97,10 +91,10 @@ TEST_F(ViewTest, RealMainWindowShowsPagesMenusAndReachesTheModel) {
     EXPECT_EQ(tabs->geometry(), QRect(4, 4, 782, 506));
 
     QMenuBar* bar = win->menuBar();
-    EXPECT_EQ(titles(bar->actions()), (QStringList{"Exit", "Live", "Open VESK File", "Web Links", "About"}));
+    EXPECT_EQ(Titles(bar->actions()), (QStringList{"Exit", "Live", "Open VESK File", "Web Links", "About"}));
     QMenu* live = bar->actions()[1]->menu();
     ASSERT_NE(live, nullptr);
-    EXPECT_EQ(titles(live->actions()), (QStringList{"HROFFT", "VESK file", "MAnalyzer file", "Meteor MSD Soft",
+    EXPECT_EQ(Titles(live->actions()), (QStringList{"HROFFT", "VESK file", "MAnalyzer file", "Meteor MSD Soft",
                                                     "Spectrum Lab", "Streak v 8.0"}));
     EXPECT_FALSE(live->actions()[1]->isEnabled());  // "VESK file" is off at start
     QMenu* links = bar->actions()[3]->menu();
@@ -438,7 +432,7 @@ TEST_F(ProbeTest, PagesMenusCursorAndControlLifetime) {
     QMainWindow* win = view.MainWindow();
     QMenu* file = win->menuBar()->actions()[0]->menu();
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(titles(file->actions()), (QStringList{"Open", "", "Mark"}));
+    EXPECT_EQ(Titles(file->actions()), (QStringList{"Open", "", "Mark"}));
     EXPECT_TRUE(file->actions()[1]->isSeparator());
     int opens = 0;
     p.open.OnClick = [&](TObject*) { ++opens; };
@@ -454,7 +448,7 @@ TEST_F(ProbeTest, PagesMenusCursorAndControlLifetime) {
     pump();
     EXPECT_EQ(opens, 1);
     file = win->menuBar()->actions()[0]->menu();
-    EXPECT_EQ(titles(file->actions()), (QStringList{"Open", "", "Mark", "Added"}));
+    EXPECT_EQ(Titles(file->actions()), (QStringList{"Open", "", "Mark", "Added"}));
     EXPECT_FALSE(file->actions()[0]->isEnabled());
     EXPECT_TRUE(file->actions()[2]->isChecked());
     // The model decides the check mark, whatever Qt toggles.
