@@ -2,6 +2,7 @@
 #include <map>
 
 #include "app/pagesdlg.h"
+#include "platform/textfile.h"
 #include "chart/bulletin_format.h"
 #include "echo/column_scan.h"
 #include "echo/day_file.h"
@@ -78,6 +79,9 @@ void TPagesDlg::HROFFT_tabShow(TObject*) {
 
 void TPagesDlg::HROFFT1Click(TObject*) {
     BusyGuard busy(S);
+    // Each day file is rewritten after every image: the disk is waited for
+    // once, at the end.
+    DeferredSync flush;
 
     // 1. Observing method from the count mode.
     S.os_name = WindowsVersionName();

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <set>
-#include <set>
 #include <vector>
 
 #include "platform/sysutils.h"

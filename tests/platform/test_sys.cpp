@@ -402,6 +402,22 @@ TEST_F(Files, WriterPermissions) {
     EXPECT_EQ(Mode(Path("chart.jpg")), 0644u);
 }
 
+TEST_F(Files, DeferredFlushStillReplacesAtOnce) {
+    {
+        DeferredSync outer;
+        WriteFileAtomic(Path("day.dat"), "1");
+        {
+            DeferredSync inner;
+            WriteFileAtomic(Path("day.dat"), "2");
+            WriteFileAtomic(Path("gone.dat"), "x");
+        }
+        EXPECT_EQ(Get("day.dat"), "2");
+        std::filesystem::remove(Path("gone.dat"));  // gone before the flush
+    }
+    EXPECT_EQ(Get("day.dat"), "2");
+    EXPECT_EQ(Names(), std::vector<std::string>{"day.dat"});
+}
+
 TEST_F(Files, WholeFileBytesAndLinks) {
     const std::string bytes("\x00\x01\r\n\xFF", 5);
     WriteFileAtomic(Path("real.bin"), bytes);
