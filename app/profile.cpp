@@ -366,9 +366,7 @@ void TPagesDlg::timer_goTimer(TObject*) {
     setEnabled(true, ftp_start, jpgeveryday, save_jpg_ftp, Button3, Button4, Button5, saveveskbt, ComboBox1,
                ComboBox2, ComboBox3, ComboBox4, StringGrid1, ScrollBar1);
 
-    S.clock_now = Now();
-    DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
-    DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+    read_clock();
     S.day_str = twoDigits(S.clock_day);
     S.month_str = twoDigits(S.clock_month);
     S.year_str = IntToStr(S.clock_year);

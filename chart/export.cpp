@@ -22,9 +22,7 @@ void TPagesDlg::jpg_autoClick(TObject*) {
     S.jpg_file_name = S.app_directory + "/img/" + S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
     exportPreview(ftp_img, S, S.jpg_file_name);
 
-    S.clock_now = Now();
-    DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
-    DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+    read_clock();
 
     if (S.clock_minute >= 11 && S.clock_minute <= 58 && jpgeveryday->Checked()) {
         S.jpg_file_name =
