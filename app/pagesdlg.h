@@ -388,8 +388,9 @@ public:
     // The FTP server settings into the edits (not the password).
     void show_upload_settings();
 
-    // The upload run in progress: it waits for each curl through Timer_curl,
-    // holding the busy guard, with the live timers it switched off.
+    // The upload run in progress: it waits for each curl through Timer_curl.
+    // Until the first curl has started it holds the busy guard and keeps off
+    // the live timers in upload_restart; the transfers run beside live mode.
     TTimer Timer_curl{"Timer_curl", 100};
     bool upload_running = false;
     int upload_stage = 0;  // 1: the bulletin is on its way, 2: the JPEG
@@ -398,6 +399,7 @@ public:
     std::vector<TTimer*> upload_restart;
     std::shared_ptr<UploadSettings> upload_settings;  // as read when the run began
     std::unique_ptr<BusyGuard> upload_busy;
+    std::string upload_jpg_name;  // the run's JPEG, named with its bulletin
     // curl's limits for connecting and for each whole transfer, in seconds.
     int curl_connect_timeout = 30;
     int curl_time_limit = 300;

@@ -4,7 +4,9 @@
 // server with the curl program, one after the other, and says "uploaded" only
 // when both transfers ended well. The window never waits for curl: Timer_curl
 // polls the running child. The run holds the busy guard and keeps the live
-// timers it switched off until it ends, and every way out starts them again.
+// timers it switched off only while it prepares: once the first curl is on
+// its way they run again, so a live tick during a long transfer does its
+// whole work. Every way out before that starts them again.
 #include "app/pagesdlg.h"
 #include "platform/shell.h"
 #include "upload/ftp.h"
@@ -43,6 +45,8 @@ const char* const kCurl = "curl";
 
 void TPagesDlg::Timer_transferTimer(TObject*) {
     // Another long step is working on the files: try again on the next tick.
+    // A run sending its files holds no guard, so upload_running is what keeps
+    // a second run out; the trigger is spent then, as the files are on their way.
     if (S.busy && !upload_running) return;
     Timer_transfer.SetEnabled(false);
     if (upload_running) return;
@@ -64,8 +68,18 @@ long TPagesDlg::executefile(const std::string& file, const std::vector<std::stri
 
 namespace {
 
+// The preparation is over: the live timers it switched off run again and the
+// busy guard is released. Once only: the run's end leaves the timers as the
+// transfer found them (the user may have chosen another source meanwhile).
+void releaseLive(TPagesDlg* d) {
+    for (TTimer* t : d->upload_restart) t->SetEnabled(true);
+    d->upload_restart.clear();
+    d->upload_busy.reset();
+}
+
 // Ends the run: counters and labels of a failed run, the controls unlocked
-// when they were locked, the live timers back on, the busy guard released.
+// when they were locked, the live timers back on and the busy guard released
+// if the preparation still held them.
 struct RunEnd {
     TPagesDlg* d;
     bool unlock;
@@ -80,11 +94,10 @@ struct RunEnd {
             d->upload_aborted = false;
         }
         if (unlock) setLocked(d, false);
-        for (TTimer* t : d->upload_restart) t->SetEnabled(true);
-        d->upload_restart.clear();
+        releaseLive(d);
         d->upload_settings.reset();
+        d->upload_jpg_name.clear();
         d->upload_running = false;
-        d->upload_busy.reset();
     }
 };
 
@@ -128,18 +141,21 @@ void TPagesDlg::ftp_startClick(TObject*) {
         locked = true;
         advance(ftp_progress);
 
+        // Both files are named now: while curl works, the live step renames
+        // the month in the state, and the JPEG must be the bulletin's month.
         const std::string base = S.observer_name + "_" + S.month_str + S.year_str;
+        const std::string jpg = base + ".jpg";
         if (oldWindows(S.os_name)) {
             if (FTP_Connect(this, settings.server, settings.account, settings.password, UploadPort(settings))) {
                 advance(ftp_progress);
                 FTP_ChangeDir("");
                 advance(ftp_progress);
                 S.upload_path = S.app_directory + "/vesk/" + base + "vesk.TXT";
-                S.jpg_file_name = S.app_directory + "/img/" + base + ".jpg";
+                S.jpg_file_name = S.app_directory + "/img/" + jpg;
                 ftp_file->SetCaption(S.upload_path);
                 bool ok = FTP_PutFile(S.upload_path, base + "vesk.TXT");
                 advance(ftp_progress);
-                ok = FTP_PutFile(S.jpg_file_name, base + ".jpg") && ok;
+                ok = FTP_PutFile(S.jpg_file_name, jpg) && ok;
                 advance(ftp_progress);
                 FTP_Close();
                 if (!ok) upload_aborted = true;
@@ -160,7 +176,10 @@ void TPagesDlg::ftp_startClick(TObject*) {
                                                curl_time_limit),
                                  S.app_directory, CurlUserConfig(settings));
         upload_stage = 1;
+        S.jpg_file_name = S.app_directory + "/img/" + jpg;
+        upload_jpg_name = jpg;
         Timer_curl.SetEnabled(true);
+        releaseLive(this);
     } catch (...) {
         FTP_Close();
         RunEnd{this, locked}();
@@ -188,9 +207,9 @@ void TPagesDlg::Timer_curlTimer(TObject*) {
         }
         advance(ftp_progress);
         if (upload_stage == 1) {
-            const std::string base = S.observer_name + "_" + S.month_str + S.year_str;
-            S.jpg_file_name = S.app_directory + "/img/" + base + ".jpg";
-            S.uploaded_jpg_name = base + ".jpg";
+            // S.jpg_file_name now belongs to the live step again: it was set
+            // to this file when the run began.
+            S.uploaded_jpg_name = upload_jpg_name;
             ftp_file->SetCaption(S.uploaded_jpg_name);
             const UploadSettings& settings = *upload_settings;
             upload_pid = executefile(kCurl,

@@ -108,6 +108,7 @@ TEST(Schedule, TriggersDuringARunAndDuringAnotherLongStep) {
     st.curl.hold = true;
     st.d->ftp_startClick(nullptr);
     ASSERT_TRUE(st.d->upload_running);
+    ASSERT_EQ(st.S().busy, 0);  // the transfer runs without the guard
     st.h.dialogs.messages.clear();
 
     // A run in progress: the trigger starts nothing, shows nothing, and is spent.

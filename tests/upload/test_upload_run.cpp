@@ -56,10 +56,10 @@ TEST(UploadRun, BothFilesArriveAndThePageSaysSo) {
     Recorder rec({st.d->ftp_progress, st.d->ftp_file});
 
     st.d->ftp_startClick(nullptr);
-    // On its way: the live timers it found running are off, the page locked.
+    // On its way: the page locked, the live timers running again.
     EXPECT_TRUE(st.d->upload_running);
-    EXPECT_EQ(st.S().busy, 1);
-    EXPECT_FALSE(st.d->timer_update_manalyzer.Enabled());
+    EXPECT_EQ(st.S().busy, 0);
+    EXPECT_TRUE(st.d->timer_update_manalyzer.Enabled());
     EXPECT_TRUE(st.d->Timer_update_streakv8.Enabled());
     EXPECT_FALSE(st.d->ftp_start->Enabled());
     EXPECT_TRUE(st.d->ftp_stop->Enabled());
