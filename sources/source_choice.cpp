@@ -1,6 +1,7 @@
 // The "Live" menu's count-file sources: the common sequence of a choice, its
 // per-source table, the live-mode menu bar and the hidden reader buttons.
 #include <algorithm>
+#include <set>
 
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
@@ -50,27 +51,59 @@ void MonthNamesFromClock(TPagesDlg& d) {
     S.jpg_file_name = S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
 }
 
-bool ErrorOnce(TPagesDlg& d, TickErrors& errors, const std::string& key, const std::function<void()>& step) {
+void KeepError(TPagesDlg& d, TickErrors& errors, const std::string& key, std::exception_ptr e) {
     auto& shown = d.S.live_errors;
+    if (std::find(shown.begin(), shown.end(), key) != shown.end()) return;
+    shown.push_back(key);
+    errors.push_back(std::move(e));
+}
+
+void ForgetErrors(TPagesDlg& d, const std::string& prefix) {
+    auto& shown = d.S.live_errors;
+    shown.erase(std::remove_if(shown.begin(), shown.end(),
+                               [&](const std::string& k) { return k.compare(0, prefix.size(), prefix) == 0; }),
+                shown.end());
+}
+
+bool ErrorOnce(TPagesDlg& d, TickErrors& errors, const std::string& key, const std::function<void()>& step) {
     try {
         step();
     } catch (const std::exception&) {
-        if (std::find(shown.begin(), shown.end(), key) == shown.end()) {
-            shown.push_back(key);
-            errors.push_back(std::current_exception());
-        }
+        KeepError(d, errors, key, std::current_exception());
         return false;
     }
+    auto& shown = d.S.live_errors;
     shown.erase(std::remove(shown.begin(), shown.end(), key), shown.end());
     return true;
 }
 
 void ShowErrors(TickErrors& errors) {
+    // The texts whose box is posted or open: one box per cause at a time,
+    // however long the first stays open.
+    static std::set<std::string> open;
     for (auto& e : errors) {
+        std::string text;
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            text = x.what();
+        } catch (...) {
+        }
+        if (!open.insert(text).second) continue;
         // Posted, so the box opens after the tick has returned: a timer does
         // not fire inside its own handler, and a box left open for hours
         // must not stop the source's ticks.
-        auto show = [e] { std::rethrow_exception(e); };
+        auto show = [e, text] {
+            struct Closed {
+                std::string t;
+                ~Closed() { open.erase(t); }
+            } closed{text};
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                Application().HandleException(x);
+            }
+        };
         if (EventLoop* loop = Application().Loop())
             loop->Post(show);
         else
