@@ -3,7 +3,10 @@
 // the live source stays live.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <filesystem>
 
@@ -127,4 +130,28 @@ TEST(LateImages, ASleepAcrossTheMonthEndAndImagesCopiedHoursLate) {
     EXPECT_EQ(st.h.dialogs.messages.size(), 1u);
     EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
     EXPECT_EQ(st.S.busy, 0);
+}
+
+// The live step lists the image folder only when a name in it changed: an
+// hour of ticks over a folder of other files and missing slots lists it once,
+// and a new image is found by the next listing.
+TEST(LateImages, TheFolderIsListedOnlyWhenItChanged) {
+    LiveStation st(at(2026, 12, 15, 10, 0, 0));
+    for (int i = 0; i < 200; ++i) st.h.Write("hrofft/img/other" + std::to_string(i) + ".txt", "x");
+    st.image("2612150950", 1);
+    const std::string folder = st.h.Path("hrofft/img");
+    auto age = [&] {
+        const timespec old[2] = {{0, UTIME_OMIT}, {time(nullptr) - 3600, 0}};
+        utimensat(AT_FDCWD, folder.c_str(), old, 0);
+    };
+    age();
+    st.until(at(2026, 12, 15, 11, 0, 0));
+    EXPECT_EQ(st.d.live_images.Listings(), 1);
+    EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{59, Counted(1)}}));
+
+    st.image("2612151040", 2);  // copied in late
+    age();
+    st.until(at(2026, 12, 15, 11, 30, 0));
+    EXPECT_EQ(st.d.live_images.Listings(), 2);
+    EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{59, Counted(1)}, {64, Counted(2)}}));
 }
