@@ -36,8 +36,7 @@ bool ErrorOnce(TPagesDlg& d, TickErrors& errors, const std::string& key, const s
 void KeepError(TPagesDlg& d, TickErrors& errors, const std::string& key, std::exception_ptr e);
 // The keys that begin with prefix may be shown again.
 void ForgetErrors(TPagesDlg& d, const std::string& prefix);
-// Posts the kept errors to the error box, one after the other; a text whose
-// box is still waiting or open is not shown a second time.
+// Posts the kept errors to the error box, one after the other.
 void ShowErrors(TickErrors& errors);
 void ForgetErrors(TPagesDlg& d);
 

@@ -1,7 +1,6 @@
 // The "Live" menu's count-file sources: the common sequence of a choice, its
 // per-source table, the live-mode menu bar and the hidden reader buttons.
 #include <algorithm>
-#include <set>
 
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
@@ -78,32 +77,11 @@ bool ErrorOnce(TPagesDlg& d, TickErrors& errors, const std::string& key, const s
 }
 
 void ShowErrors(TickErrors& errors) {
-    // The texts whose box is posted or open: one box per cause at a time,
-    // however long the first stays open.
-    static std::set<std::string> open;
     for (auto& e : errors) {
-        std::string text;
-        try {
-            std::rethrow_exception(e);
-        } catch (const std::exception& x) {
-            text = x.what();
-        } catch (...) {
-        }
-        if (!open.insert(text).second) continue;
         // Posted, so the box opens after the tick has returned: a timer does
         // not fire inside its own handler, and a box left open for hours
         // must not stop the source's ticks.
-        auto show = [e, text] {
-            struct Closed {
-                std::string t;
-                ~Closed() { open.erase(t); }
-            } closed{text};
-            try {
-                std::rethrow_exception(e);
-            } catch (const std::exception& x) {
-                Application().HandleException(x);
-            }
-        };
+        auto show = [e] { std::rethrow_exception(e); };
         if (EventLoop* loop = Application().Loop())
             loop->Post(show);
         else
