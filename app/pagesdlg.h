@@ -3,11 +3,13 @@
 // The bodies live in the folder of the capability they belong to.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/state.h"
+#include "echo/live_images.h"
 #include "platform/application.h"
 #include "platform/controls.h"
 
@@ -322,10 +324,19 @@ public:
     TargetTime expect_image();
     // day_str, month_str, hrofft_year and year_str from expected_image.
     void names_from_expected_image();
-    // Processing of a new image found by the live step (path: its name on disk).
-    void process_new_image(const std::string& path);
-    // The last image the live step could not read, whose error was shown.
-    std::string hrofft_unreadable_image;
+    // Processing of a new image found by the live step (path: its name on
+    // disk, slot: its slot, counted once the image has decoded).
+    void process_new_image(const std::string& path, SlotKey slot);
+    // The live step's image of slot, taken unless it is known unreadable and
+    // unchanged; its errors go to errors. False when it did not decode.
+    bool take_live_image(SlotKey slot, const std::string& path, std::vector<std::exception_ptr>& errors);
+    // The slot of expected_image.
+    SlotKey expected_slot() const;
+    // live_images made to follow image_prefix (a new folder starts from the
+    // slot due at the clock); returns the clock's minute as a slot key.
+    SlotKey follow_image_prefix();
+    // Which slots are counted, which images are on disk, which did not decode.
+    LiveImages live_images;
 
     // ------------------------------------------------------------ live sources (sources/)
     void changment_moisClick(TObject* sender);  // sources/month_change.cpp

@@ -9,6 +9,7 @@
 #include "echo/hrofft_names.h"
 #include "echo/monthly_files.h"
 #include "echo/png_prefetch.h"
+#include "sources/live.h"
 #include "platform/shell.h"
 #include "units/helpers.h"
 #include "units/matlib.h"
@@ -78,64 +79,21 @@ void TPagesDlg::HROFFT_tabShow(TObject*) {
 }
 
 void TPagesDlg::HROFFT1Click(TObject*) {
-    BusyGuard busy(S);
-    // Each day file is rewritten after every image: the disk is waited for
-    // once, at the end.
-    DeferredSync flush;
-
-    // 1. Observing method from the count mode.
+    // The questions and the image pick come first and change nothing: the
+    // running source goes on under them, and a refused name leaves every
+    // setting, timer and file as it was. The clock's month is read once.
     S.os_name = WindowsVersionName();
     readprocessini();
-    if (S.hrofft_original_count == "N") S.observing_method = "HROFFT Huegrid processing";
-    else if (S.hrofft_original_count == "Y") S.observing_method = "HROFFT";
-    obsmethod->SetText(S.observing_method);
-    writeobserverini();
-    readobserverini();
-
-    // 2. Clock and the busy bar.
     read_clock();
-    const int today = S.clock_day;
-    Label19->Show();
-    processbar->Show();
-    Application().ProcessMessages();
-    processbar->SetPosition(0);
-
-    // 3. HROFFT becomes the source. From here on, whatever stops the
-    // catch-up, the live step is started, so the station keeps running.
-    for (TTimer* t : live_timers()) t->SetEnabled(false);
-    struct StartLive {
-        TPagesDlg& d;
-        ~StartLive() {
-            if (d.S.client_appli == "HROFFT") d.Timer_live_hrofft.SetEnabled(true);
-        }
-    } startLive{*this};
-    S.client_appli = "HROFFT";
-    S.distant_directory = S.app_directory;
-    Button6Click(this);
-    ftp_no_live->Hide();
-    S.distant_flag = 1;
-    writetintsini();
-
-    // 4. The clock's month.
-    S.day_str = TwoDigits(S.clock_day);
-    S.month_str = TwoDigits(S.clock_month);
-    S.year_str = IntToStr(S.clock_year);
-    S.hrofft_year = S.clock_year;
-    for (TComboBox* b : {ComboBox1, ComboBox3}) b->SetText(S.month_str);
-    for (TComboBox* b : {ComboBox2, ComboBox4}) b->SetText(S.year_str);
-    Live1->SetChecked(true);
-    ClearSlotWork(S);
-    S.yy_str = Copy(S.year_str, 3, 2);
-    S.vesk_file_name = S.observer_name + "_" + S.month_str + S.year_str + "vesk.TXT";
-    S.jpg_file_name = S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
-    const std::string pattern = "*" + S.yy_str + S.month_str + "*.PNG";
-    S.current_month_loaded = 1;
-    S.last_month = S.clock_month;
+    const int today = S.clock_day, clock_month = S.clock_month, clock_year = S.clock_year;
+    const std::string month_str = TwoDigits(clock_month), year_str = IntToStr(clock_year);
+    const std::string vesk_file_name = S.observer_name + "_" + month_str + year_str + "vesk.TXT";
+    const std::string pattern = "*" + Copy(year_str, 3, 2) + month_str + "*.PNG";
 
     // 5. With the month's bulletin there, only today is walked.
     int first_day = 1;
-    if (FileExists(S.app_directory + "/vesk/" + S.vesk_file_name)) {
-        MessageDlg(S.vesk_file_name + "  VESK exist !\r\rOnly last day processing", mtInformation, {mbOK});
+    if (FileExists(S.app_directory + "/vesk/" + vesk_file_name)) {
+        MessageDlg(vesk_file_name + "  VESK exist !\r\rOnly last day processing", mtInformation, {mbOK});
         first_day = today;
     }
     int last_day = today;
@@ -159,14 +117,63 @@ void TPagesDlg::HROFFT1Click(TObject*) {
     // 8. The month's image.
     Openpng.InitialDir = S.app_directory + "/hrofft";
     Openpng.FileName = pattern;
-    bool picked = Openpng.Execute();
+    const bool picked = Openpng.Execute();
     const std::string P = picked ? Openpng.FileName : std::string();
     if (picked && !IsHrofftImageName(P)) {
         MessageDlg(ExtractFileName(P) + " is not an HROFFT image name (prefix, then year, month, day, hour "
                    "and minute of a 10-minute slot, two digits each, and .png).",
                    mtInformation, {mbOK});
-        picked = false;
+        return;
     }
+
+    BusyGuard busy(S);
+    // Each day file is rewritten after every image: the disk is waited for
+    // once, at the end.
+    DeferredSync flush;
+
+    // 1. Observing method from the count mode.
+    if (S.hrofft_original_count == "N") S.observing_method = "HROFFT Huegrid processing";
+    else if (S.hrofft_original_count == "Y") S.observing_method = "HROFFT";
+    obsmethod->SetText(S.observing_method);
+    writeobserverini();
+    readobserverini();
+
+    // 2. The busy bar.
+    Label19->Show();
+    processbar->Show();
+    Application().ProcessMessages();
+    processbar->SetPosition(0);
+
+    // 3. HROFFT becomes the source. From here on, whatever stops the
+    // catch-up, the live step is started, so the station keeps running.
+    for (TTimer* t : live_timers()) t->SetEnabled(false);
+    struct StartLive {
+        TPagesDlg& d;
+        ~StartLive() {
+            if (d.S.client_appli == "HROFFT") d.Timer_live_hrofft.SetEnabled(true);
+        }
+    } startLive{*this};
+    S.client_appli = "HROFFT";
+    S.distant_directory = S.app_directory;
+    Button6Click(this);
+    ftp_no_live->Hide();
+    S.distant_flag = 1;
+    writetintsini();
+
+    // 4. The clock's month.
+    S.day_str = TwoDigits(today);
+    S.month_str = month_str;
+    S.year_str = year_str;
+    S.hrofft_year = clock_year;
+    for (TComboBox* b : {ComboBox1, ComboBox3}) b->SetText(S.month_str);
+    for (TComboBox* b : {ComboBox2, ComboBox4}) b->SetText(S.year_str);
+    Live1->SetChecked(true);
+    ClearSlotWork(S);
+    S.yy_str = Copy(S.year_str, 3, 2);
+    S.vesk_file_name = vesk_file_name;
+    S.jpg_file_name = S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
+    S.current_month_loaded = 1;
+    S.last_month = clock_month;
 
     S.skipped_images.clear();
     if (picked) {
@@ -189,7 +196,7 @@ void TPagesDlg::HROFFT1Click(TObject*) {
         pb1->SetPosition(0);
 
         // Another month than the clock's is walked whole, and named in the boxes.
-        if (StrToInt(S.month_str) != S.clock_month || S.hrofft_year != S.clock_year) {
+        if (StrToInt(S.month_str) != clock_month || S.hrofft_year != clock_year) {
             first_day = 1;
             last_day = 31;
             for (TComboBox* b : {ComboBox1, ComboBox3}) b->SetText(S.month_str);
@@ -217,6 +224,13 @@ void TPagesDlg::HROFFT1Click(TObject*) {
                     walk.push_back(std::move(c));
                 }
         PngPrefetcher prefetch(present);
+        // The live step takes over the walked days: what the walk counts, it
+        // does not count again; what it could not read, it tries once changed.
+        const int image_month = StrToInt(S.month_str);
+        live_images.Reset(S.image_prefix, SlotOf(S.hrofft_year, image_month, first_day, 0, 0));
+        auto counted = [&](const std::string& name) {
+            if (auto k = SlotOfImageName(name)) live_images.Counted(*k);
+        };
 
         S.expected_image = P;
         for (const Candidate& c : walk) {
@@ -262,8 +276,12 @@ void TPagesDlg::HROFFT1Click(TObject*) {
             png_object = std::make_unique<TBitmap>();
             step(processbar, 5);
             Edit_f->SetText(c.on_disk);
-            if (!marks) analyse();
-            else Button1Click(this);
+            if (!marks) {
+                analyse();
+                counted(c.name);
+            } else {
+                Button1Click(this);
+            }
             if (CheckBox_fileQP->Checked()) {
                 const std::string& T = Edit_f->Text();
                 *png_object = Image1->Bitmap();
@@ -274,6 +292,13 @@ void TPagesDlg::HROFFT1Click(TObject*) {
             step(processbar, 5);
             if (marks) break;
         }
+        for (const std::string& n : S.skipped_images)
+            if (auto k = SlotOfImageName(n)) live_images.Unreadable(*k, n);
+        // The mark count took every image of the month.
+        if (marks && !present.empty())
+            live_images.CountedOnDisk(SlotOf(S.hrofft_year, image_month, 1, 0, 0),
+                                      (image_month == 12 ? SlotOf(S.hrofft_year + 1, 1, 1, 0, 0)
+                                                         : SlotOf(S.hrofft_year, image_month + 1, 1, 0, 0)) - 1);
     }
 
     // 11. Images that could not be read, named once.
@@ -328,18 +353,79 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
     S.day_str = TwoDigits(t.day);
     MonthFileNames(S);
 
-    // 9. Only at the marks; with no image folder picked there is nothing to look for.
-    if (S.live_minute % 10 != 0 || S.image_prefix.empty()) return;
+    // With no image folder picked there is nothing to look for.
+    if (S.image_prefix.empty()) return;
+    const SlotKey now = follow_image_prefix();
 
-    // 10. HROFFT writes ".png": the exact name first, then the folder's names.
-    const std::string on_disk = ResolveNoCase(S.expected_image);
-    if (!FileExists(on_disk)) return;
-    if (on_disk != S.last_image) S.new_image = 1;
-    S.last_image = on_disk;
-    if (S.new_image == 1) {
-        S.new_image = 0;
-        process_new_image(on_disk);
+    // Errors are shown after the tick: a box left open must not hold the
+    // source up, and the next ticks go on counting under it.
+    TickErrors errors;
+    bool took = false;
+    // 9.-10. At the marks, the due image; HROFFT writes ".png": the exact
+    // name first, then the kept listing of the folder.
+    if (S.live_minute % 10 == 0) {
+        const SlotKey slot = expected_slot();
+        const std::string on_disk = live_images.IsCounted(slot) ? std::string()
+                                                                 : live_images.Find(slot, S.expected_image);
+        if (!on_disk.empty()) {
+            if (on_disk != S.last_image) S.new_image = 1;
+            S.last_image = on_disk;
+            if (S.new_image == 1) {
+                S.new_image = 0;
+                took = take_live_image(slot, on_disk, errors);
+            }
+        }
     }
+
+    // Whatever kept an image out of its mark minute (an open box, an upload,
+    // a busy or sleeping machine, a copy made later by hand), a later tick
+    // takes it: the oldest image on disk not yet counted whose mark minute
+    // has come, one a tick. The window reaches back to the month before the
+    // clock's, so a month end in between is handed over as on time.
+    if (!took) {
+        live_images.Forget(SlotOf(S.clock_month == 1 ? S.clock_year - 1 : S.clock_year,
+                                  S.clock_month == 1 ? 12 : S.clock_month - 1, 1, 0, 0));
+        while (auto late = live_images.NextLate(now - 11)) {
+            S.expected_image = S.image_prefix + SlotStamp(late->first) + ".PNG";
+            S.image_name = S.expected_image;
+            Edit_f->SetText(S.expected_image);
+            S.last_image = late->second;
+            if (take_live_image(late->first, late->second, errors)) break;
+        }
+    }
+    ShowErrors(errors);
+}
+
+bool TPagesDlg::take_live_image(SlotKey slot, const std::string& path, TickErrors& errors) {
+    if (live_images.UnreadableUnchanged(slot, path)) return false;
+    try {
+        process_new_image(path, slot);
+        ForgetErrors(*this, "HROFFT ");
+    } catch (const std::exception& e) {
+        if (!live_images.IsCounted(slot)) {
+            // It did not decode (cut short, still being written): tried again
+            // once it has changed; its error is shown once.
+            S.last_image.clear();
+            if (live_images.Unreadable(slot, path)) errors.push_back(std::current_exception());
+            return false;
+        }
+        // A file of the processing failed: the image stays counted (its
+        // slot is not taken again), the error is shown once.
+        KeepError(*this, errors, std::string("HROFFT ") + e.what(), std::current_exception());
+    }
+    return true;
+}
+
+SlotKey TPagesDlg::follow_image_prefix() {
+    const SlotKey now = SlotOf(S.clock_year, S.clock_month, S.clock_day, S.clock_hour, S.clock_minute);
+    // A folder picked without a catch-up of this run: from the slot due now.
+    if (live_images.Prefix() != S.image_prefix) live_images.Reset(S.image_prefix, (now - 11) / 10 * 10);
+    return now;
+}
+
+SlotKey TPagesDlg::expected_slot() const {
+    const auto k = SlotOfImageName(S.expected_image);
+    return k ? *k : 0;
 }
 
 TPagesDlg::TargetTime TPagesDlg::expect_image() {
@@ -367,43 +453,42 @@ void TPagesDlg::names_from_expected_image() {
     S.year_str = IntToStr(S.hrofft_year);
 }
 
-void TPagesDlg::process_new_image(const std::string& path) {
+void TPagesDlg::process_new_image(const std::string& path, SlotKey slot) {
     BusyGuard busy(S);
 
     // 1.-2.
     Live1->SetChecked(true);
     ClearSlotWork(S);
     names_from_expected_image();
+    // A late image may be of another month than the target time's.
+    MonthFileNames(S);
 
-    // 3. An image that does not decode yet (still being written) is tried
-    // again on the next ticks of this minute; its error is shown once.
+    // 3. An image that does not decode raises before it counts.
     S.image_file = path;
-    try {
-        Image1->Assign(LoadPNG(path));
-    } catch (const std::exception& e) {
-        if (!isReadError(e)) throw;
-        S.last_image.clear();
-        if (hrofft_unreadable_image != path) {
-            hrofft_unreadable_image = path;
-            Application().HandleException(e);
-        }
-        return;
-    }
-    hrofft_unreadable_image.clear();
+    Image1->Assign(LoadPNG(path));
+    live_images.Counted(slot);
 
     // 4.-7. Band, count, the image month's files, the JPEG.
     DrawEchoBand(Image1->Canvas(), Image1->Height());
     Image1->Repaint();
     analyse();
     veskbt_hrofftClick(this);
-    // At a month end the table still holds the ended month without this
-    // image, and nothing reloads that month later: load its rebuilt bulletin
-    // so its last JPEG shows the image too.
-    if (S.clock_month != S.last_month) {
-        const std::string ended = S.app_directory + "/vesk/" + S.vesk_file_name;
-        if (FileExists(ended)) procopenveskfile(ended);
+    // The table holds the clock's month without this image. When the image
+    // is of another month (the ended month at a month end, a late image of
+    // the month before), its JPEG is drawn from its rebuilt bulletin, and
+    // the clock month's table is put back before its bulletin is written.
+    const bool other_month = S.month_str != TwoDigits(S.clock_month) || S.hrofft_year != S.clock_year;
+    const MonthTable table = S.month_table;
+    const int32_t scale = S.scale_max;
+    if (other_month || S.clock_month != S.last_month) {
+        const std::string rebuilt = S.app_directory + "/vesk/" + S.vesk_file_name;
+        if (FileExists(rebuilt)) procopenveskfile(rebuilt);
     }
     jpg_autoClick(this);
+    if (other_month && S.clock_month == S.last_month) {
+        S.month_table = table;
+        S.scale_max = scale;
+    }
 
     // 8. Back to the clock's month.
     S.day_str = TwoDigits(S.clock_day);
@@ -419,6 +504,7 @@ void TPagesDlg::process_new_image(const std::string& path) {
     // 9. The bulletin, or the month change.
     if (S.clock_month == S.last_month) {
         if (FileExists(S.current_file)) procopenveskfile(S.current_file);
+        else if (other_month) tracer();
     } else {
         changment_moisClick(this);
         S.last_month = S.clock_month;

@@ -178,11 +178,24 @@ DialogBackend& dialogs() {
 }  // namespace
 
 int MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons, int) {
-    return dialogs().MessageBox(text, StockCaption(type), type, buttons);
+    return MessageBoxText(text, StockCaption(type), type, buttons);
 }
 
 int MessageBoxText(const std::string& text, const std::string& caption, TMsgDlgType type,
                    const TMsgDlgButtons& buttons) {
+    // A station left alone may meet the same error or notice again and again
+    // (a scheduled upload, a live step) while its first box waits for the
+    // user: the box already open says it, so no copy stacks up over it. A
+    // question is always asked.
+    static std::multiset<std::pair<std::string, std::string>> open;
+    const auto key = std::make_pair(text, caption);
+    const bool notice = buttons.empty() || buttons == TMsgDlgButtons{mbOK};
+    if (notice && open.count(key)) return mrOk;
+    struct Closed {
+        std::multiset<std::pair<std::string, std::string>>& boxes;
+        std::multiset<std::pair<std::string, std::string>>::iterator it;
+        ~Closed() { boxes.erase(it); }
+    } closed{open, open.insert(key)};
     return dialogs().MessageBox(text, caption, type, buttons);
 }
 
@@ -207,8 +220,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleException(const std::exception& e) {
-    std::string text = e.what();
-    dialogs().MessageBox(text, StockCaption(mtError), mtError, {mbOK});
+    MessageBoxText(e.what(), StockCaption(mtError), mtError, {mbOK});
 }
 
 void TApplication::Dispatch(const std::function<void()>& fn) {

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <cmath>
 #include <vector>
 
@@ -310,6 +311,22 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
 bool DirectoryExists(const std::string& path) {
     struct stat st;
     return !path.empty() && stat(SysPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+FileStamp StampOf(const std::string& path) {
+    struct stat st;
+    FileStamp s;
+    if (path.empty() || stat(SysPath(path).c_str(), &st) != 0) return s;
+    s.exists = true;
+    s.size = int64_t(st.st_size);
+    s.mtime_ns = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
+int64_t FileSystemNowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 bool CreateDir(const std::string& path) { return mkdir(SysPath(path).c_str(), 0777) == 0; }

@@ -118,6 +118,18 @@ std::string ResolveNoCase(const std::string& path);
 // folder cannot be read), in no particular order.
 std::vector<std::string> FileNamesIn(const std::string& folder);
 bool DirectoryExists(const std::string& path);
+// Size and modification time of a file or folder; exists false when there is
+// none. A folder's time changes when a name is added, removed or renamed in it.
+struct FileStamp {
+    bool exists = false;
+    int64_t size = 0;
+    int64_t mtime_ns = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(const std::string& path);
+// The file system's own clock (not the program's, which is virtual in tests),
+// in the unit of FileStamp::mtime_ns.
+int64_t FileSystemNowNs();
 bool CreateDir(const std::string& path);
 bool DeleteFile(const std::string& path);
 std::string GetCurrentDir();

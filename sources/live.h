@@ -31,6 +31,11 @@ using TickErrors = std::vector<std::exception_ptr>;
 // been shown and not been followed by a success since. True when the step
 // succeeded.
 bool ErrorOnce(TPagesDlg& d, TickErrors& errors, const std::string& key, const std::function<void()>& step);
+// Keeps the error e for the box unless one of the same key has been shown and
+// not been forgotten since.
+void KeepError(TPagesDlg& d, TickErrors& errors, const std::string& key, std::exception_ptr e);
+// The keys that begin with prefix may be shown again.
+void ForgetErrors(TPagesDlg& d, const std::string& prefix);
 // Posts the kept errors to the error box, one after the other.
 void ShowErrors(TickErrors& errors);
 void ForgetErrors(TPagesDlg& d);

@@ -55,6 +55,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
         S.last_hour = S.clock_hour;
 
         expect_image();
+        follow_image_prefix();
 
         // last_image holds the name on disk, as the live step records it.
         bool due = false;
@@ -68,7 +69,8 @@ void TPagesDlg::changment_moisClick(TObject*) {
                 // other source this would put HROFFT's counts (or "??? " rows)
                 // over the bulletin that source wrote. Without a folder picked
                 // in this run there is no image name to look for.
-                due = S.client_appli == "HROFFT" && !S.image_prefix.empty() && FileExists(on_disk);
+                due = S.client_appli == "HROFFT" && !S.image_prefix.empty() && FileExists(on_disk) &&
+                      !live_images.IsCounted(expected_slot());
             }
         }
         if (due) closeHrofftMonth(S.last_image);
@@ -132,17 +134,19 @@ void TPagesDlg::closeHrofftMonth(std::string file) {
             ~Release() { d.png_object.reset(); }
         } release{*this};
         S.image_file = file;
+        const SlotKey slot = expected_slot();
         try {
             png_object = std::make_unique<TBitmap>(LoadPNG(file));
         } catch (const std::exception& e) {
             // Not whole yet (HROFFT still writing it): left for the live step
-            // to take up again, which will not show this error a second time.
+            // to take up again once it has changed.
             if (dynamic_cast<const EInvalidGraphic*>(&e) || dynamic_cast<const EFOpenError*>(&e)) {
                 S.last_image.clear();
-                hrofft_unreadable_image = file;
+                live_images.Unreadable(slot, file);
             }
             throw;
         }
+        live_images.Counted(slot);
         Image1->Assign(*png_object);
         analyse();
     }

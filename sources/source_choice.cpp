@@ -50,17 +50,28 @@ void MonthNamesFromClock(TPagesDlg& d) {
     S.jpg_file_name = S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
 }
 
-bool ErrorOnce(TPagesDlg& d, TickErrors& errors, const std::string& key, const std::function<void()>& step) {
+void KeepError(TPagesDlg& d, TickErrors& errors, const std::string& key, std::exception_ptr e) {
     auto& shown = d.S.live_errors;
+    if (std::find(shown.begin(), shown.end(), key) != shown.end()) return;
+    shown.push_back(key);
+    errors.push_back(std::move(e));
+}
+
+void ForgetErrors(TPagesDlg& d, const std::string& prefix) {
+    auto& shown = d.S.live_errors;
+    shown.erase(std::remove_if(shown.begin(), shown.end(),
+                               [&](const std::string& k) { return k.compare(0, prefix.size(), prefix) == 0; }),
+                shown.end());
+}
+
+bool ErrorOnce(TPagesDlg& d, TickErrors& errors, const std::string& key, const std::function<void()>& step) {
     try {
         step();
     } catch (const std::exception&) {
-        if (std::find(shown.begin(), shown.end(), key) == shown.end()) {
-            shown.push_back(key);
-            errors.push_back(std::current_exception());
-        }
+        KeepError(d, errors, key, std::current_exception());
         return false;
     }
+    auto& shown = d.S.live_errors;
     shown.erase(std::remove(shown.begin(), shown.end(), key), shown.end());
     return true;
 }

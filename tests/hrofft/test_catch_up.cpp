@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "tests/hrofft/hrofft_support.h"
 
@@ -116,16 +117,36 @@ TEST(CatchUp, UnreadableImagesAreSkippedAndNamedOnce) {
     EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
 }
 
+// A refused pick changes nothing: not a file of the program folder, not the
+// running source, not the table.
 TEST(CatchUp, RefusesANameThatIsNoImageSlot) {
+    auto files = [](const Harness& h) {
+        std::map<std::string, std::string> all;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(h.dir))
+            if (e.is_regular_file()) all[e.path().string()] = h.Read(e.path().string());
+        return all;
+    };
     for (const char* name : {"ab2612151234.png", "ab2612150000QP.png", "ab2613150000.png", "ab2612322400.png", "x.png"}) {
         HrofftStation st;
+        st.S.client_appli = "MAnalyzer";
+        st.d.writetintsini();
+        st.d.writeobserverini();
+        st.S.month_table[3][4] = 17;
+        st.d.vesk_factoryClick(&st.d);
+        st.d.timer_update_manalyzer.SetEnabled(true);
         st.h.Write(std::string("hrofft/img/") + name, "");
+        const auto before = files(st.h);
+
         st.catchUp(st.h.Path(std::string("hrofft/img/") + name));
         ASSERT_EQ(st.h.dialogs.messages.size(), 3u) << name;
         EXPECT_NE(st.h.dialogs.messages[2].text.find(name), std::string::npos) << name;
+        EXPECT_EQ(files(st.h), before) << name;
+        EXPECT_EQ(st.S.client_appli, "MAnalyzer") << name;
+        EXPECT_EQ(st.S.month_table[3][4], 17) << name;
         EXPECT_EQ(st.S.image_prefix, "") << name;
-        EXPECT_TRUE(std::filesystem::is_empty(st.h.Path("data"))) << name;
-        EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled()) << name;
+        EXPECT_TRUE(st.d.timer_update_manalyzer.Enabled()) << name;
+        EXPECT_FALSE(st.d.Timer_live_hrofft.Enabled()) << name;
+        EXPECT_EQ(st.S.busy, 0) << name;
     }
 }
 

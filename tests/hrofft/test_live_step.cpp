@@ -219,7 +219,8 @@ TEST(LiveStep, ADayOfLiveRunning) {
     goLive(st, 12);
     // When each image of 15 December appears after its slot's start (ms);
     // -1: never. Most come 10 min 20 s after; some late but inside the mark
-    // minute; some after it (not taken); hour 7 all after it; slot 20 missing.
+    // minute; some after it (taken by a later tick); hour 7 all after it;
+    // slot 20 missing.
     std::vector<long long> appears(144);
     for (int k = 0; k < 144; ++k) appears[size_t(k)] = (10 * 60 + 20) * 1000LL;
     for (int k : {30, 31, 99}) appears[size_t(k)] = (11 * 60 + 45) * 1000LL;
@@ -246,7 +247,7 @@ TEST(LiveStep, ADayOfLiveRunning) {
     std::array<bool, 24> any{};
     for (int k = 0; k < 144; ++k) {
         const long long a = appears[size_t(k)];
-        if (a < 0 || a >= 12 * 60 * 1000LL) continue;
+        if (a < 0) continue;
         taken[k] = Counted(echoes(k));
         sums[size_t(k / 6)] += echoes(k);
         any[size_t(k / 6)] = true;
@@ -257,7 +258,7 @@ TEST(LiveStep, ADayOfLiveRunning) {
         EXPECT_EQ(S.month_table[15][size_t(hr)], any[size_t(hr)] ? sums[size_t(hr)] : -1) << hr;
         EXPECT_EQ(level.substr(size_t(4 + 5 * hr), 4), any[size_t(hr)] ? LevelCell(sums[size_t(hr)]) : "??? ") << hr;
     }
-    EXPECT_FALSE(any[7]);
+    EXPECT_TRUE(any[7]);
     EXPECT_TRUE(st.h.dialogs.messages.empty());
     EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
 }

@@ -124,6 +124,26 @@ TEST_F(Controls, ExceptionLeavingAUserEventIsShownAndTheLoopGoesOn) {
     EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
+// While a notice waits for the user, the same notice again (an error met
+// at every step of a station left alone) adds no copy; other texts and
+// questions are shown as usual.
+TEST_F(Controls, ANoticeAlreadyOpenIsNotStackedAgain) {
+    int depth = 0;
+    dialogs.whileOpen = [&] {
+        if (++depth > 1) return;
+        EXPECT_EQ(MessageDlg("Disk full", mtInformation, {mbOK}), mrOk);
+        Application().HandleException(Exception("Disk full"));  // another caption
+        MessageDlg("Another", mtInformation, {mbOK});
+        MessageDlg("Disk full", mtInformation, {mbYes, mbNo});
+    };
+    MessageDlg("Disk full", mtInformation, {mbOK});
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"Disk full", "Disk full", "Another", "Disk full"}));
+    EXPECT_EQ(dialogs.messages[1].caption, "Erreur");
+    dialogs.whileOpen = nullptr;
+    MessageDlg("Disk full", mtInformation, {mbOK});  // closed: shown again
+    EXPECT_EQ(dialogs.messages.size(), 5u);
+}
+
 TEST_F(Controls, MenuItemsChangeAtRunTimeAndDisabledParentsBlockClicks) {
     TMainMenu m;
     TMenuItem live("live", "Live"), hrofft("h", "HROFFT"), status("s", "Live mode is Running !");
