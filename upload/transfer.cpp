@@ -192,6 +192,10 @@ void TPagesDlg::Timer_curlTimer(TObject*) {
         Timer_curl.SetEnabled(false);
         return;
     }
+    // The run's next step writes labels and settings and reads the month's
+    // names: not inside another step that is working on them (through its
+    // message pump). The next poll after that step takes it.
+    if (S.busy) return;
     int code = -1;
     if (!TheShell().WaitProgram(upload_pid, 0, &code)) return;  // still on its way
     upload_pid = 0;

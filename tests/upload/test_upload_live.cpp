@@ -167,6 +167,13 @@ TEST(UploadBesideLive, TheLiveTimersComeBackOnceWhenTheFirstCurlStarts) {
             setenv("PATH", st.h.dir.c_str(), 1);
         }
         Release(st);
+        if (jpgStarts) {
+            // Inside another long step the run waits: its next step names
+            // files and writes settings that step is working with.
+            BusyGuard other(st.S());
+            EXPECT_FALSE(st.Finish(3));
+            EXPECT_FALSE(st.h.Exists("start2"));
+        }
         bool finished = st.Finish();
         setenv("PATH", oldPath.c_str(), 1);
         ASSERT_TRUE(finished);
