@@ -81,38 +81,6 @@ protected:
 
 bool isGraphic(ControlKind k) { return k == ControlKind::Label || k == ControlKind::Shape || k == ControlKind::Image; }
 
-template <class Target>
-void fillMenu(Target* target, TMenuItem& parent, QObject* ctx, std::set<const TMenuItem*>& live,
-              const int& guard) {
-    for (int i = 0; i < parent.Count(); ++i) {
-        TMenuItem* item = parent.Item(i);
-        if (!item->Visible()) continue;
-        live.insert(item);
-        if (item->IsSeparator()) {
-            target->addSeparator();
-        } else if (item->Count() > 0) {
-            QMenu* m = target->addMenu(q(item->Caption()));
-            m->setEnabled(item->Enabled());
-            // Opening a submenu reports a click on its item, as the platform does.
-            QObject::connect(m, &QMenu::aboutToShow, ctx, [item, &live, &guard] {
-                if (!guard && live.count(item)) item->UserClick();
-            });
-            fillMenu(m, *item, ctx, live, guard);
-        } else {
-            QAction* act = target->addAction(q(item->Caption()));
-            act->setEnabled(item->Enabled());
-            act->setCheckable(item->Checked());
-            act->setChecked(item->Checked());
-            QObject::connect(act, &QAction::triggered, ctx, [item, act, &live, &guard] {
-                if (guard || !live.count(item)) return;
-                item->UserClick();
-                // The model owns the check mark; Qt toggled its own.
-                if (live.count(item)) act->setChecked(item->Checked());
-            });
-        }
-    }
-}
-
 }  // namespace
 
 QtView::QtView() {
@@ -133,6 +101,8 @@ QtView::~QtView() {
         if (c->Kind() == ControlKind::Form) windows.push_back(w);
     widgets_.clear();
     watched_.clear();
+    for (auto& w : doomed_) windows.push_back(w);
+    doomed_.clear();
     for (auto& w : windows) delete w.data();
 }
 
@@ -204,7 +174,14 @@ void QtView::ControlDestroyed(TControl* c) {
     for (auto i = watched_.begin(); i != watched_.end();) i = i->second == c ? watched_.erase(i) : std::next(i);
     if (!w) return;
     Guard g(guard_);
-    if (c->Kind() == ControlKind::Form) {
+    if (c->Kind() == ControlKind::Form && menu_running_ > 0) {
+        // A menu handler of this window may be running: the window goes
+        // after it, and no old action reaches an item until the rebuild.
+        w->hide();
+        doomed_.push_back(w);
+        menu_live_.clear();
+        menus_dirty_ = true;
+    } else if (c->Kind() == ControlKind::Form) {
         delete w.data();
     } else {
         w->hide();
@@ -222,6 +199,11 @@ void QtView::Flush() {
     dirty.swap(dirty_);
     for (TControl* c : dirty)
         if (live(c)) sync(c);
+    // A running menu handler may be inside the old bar; menuEnded comes back.
+    if (menu_running_ > 0) return;
+    std::vector<QPointer<QWidget>> doomed;
+    doomed.swap(doomed_);
+    for (auto& w : doomed) delete w.data();
     if (menus_dirty_) {
         menus_dirty_ = false;
         menu_live_.clear();
@@ -462,13 +444,58 @@ QWidget* QtView::create(TControl* c, QWidget* parent) {
     return w;
 }
 
+template <class Target>
+void QtView::fillMenu(Target* target, TMenuItem& parent) {
+    for (int i = 0; i < parent.Count(); ++i) {
+        TMenuItem* item = parent.Item(i);
+        if (!item->Visible()) continue;
+        menu_live_.insert(item);
+        if (item->IsSeparator()) {
+            target->addSeparator();
+        } else if (item->Count() > 0) {
+            QMenu* m = target->addMenu(q(item->Caption()));
+            m->setEnabled(item->Enabled());
+            m->menuAction()->setCheckable(item->Checked());
+            m->menuAction()->setChecked(item->Checked());
+            // Opening a submenu reports a click on its item, as the platform does.
+            connect(m, &QMenu::aboutToShow, this, [this, item] {
+                if (guard_ || !menu_live_.count(item)) return;
+                MenuRun run(*this);
+                item->UserClick();
+            });
+            fillMenu(m, *item);
+        } else {
+            QAction* act = target->addAction(q(item->Caption()));
+            act->setEnabled(item->Enabled());
+            act->setCheckable(item->Checked());
+            act->setChecked(item->Checked());
+            connect(act, &QAction::triggered, this, [this, item, act = QPointer<QAction>(act)] {
+                if (guard_ || !menu_live_.count(item)) return;
+                MenuRun run(*this);
+                item->UserClick();
+                // The model owns the check mark; Qt toggled its own.
+                if (act && menu_live_.count(item)) act->setChecked(item->Checked());
+            });
+        }
+    }
+}
+
+void QtView::menuEnded() {
+    if (--menu_running_ > 0) return;
+    // Qt's menu code goes on with the bar and the popup of this click once
+    // the handler has returned: the rebuild runs from the event loop, after
+    // the click has been handled.
+    if ((menus_dirty_ || !doomed_.empty()) && !flush_.isActive()) flush_.start();
+}
+
 void QtView::rebuildMenu(TForm* f) {
     auto* mw = qobject_cast<QMainWindow*>(WidgetFor(f));
     if (!mw) return;
     Guard g(guard_);
-    // The old bar goes with deleteLater: its action may be the one running.
+    // Never while a menu handler runs (Flush waits for it); the old bar still
+    // goes with deleteLater, as Qt may be in its event handling.
     auto* bar = new QMenuBar;
-    if (f->Menu) fillMenu(bar, f->Menu->Items(), this, menu_live_, guard_);
+    if (f->Menu) fillMenu(bar, f->Menu->Items());
     mw->setMenuBar(bar);
 }
 

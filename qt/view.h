@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/controls.h"
@@ -30,7 +31,8 @@ public:
     QWidget* WidgetFor(TControl* c) const;
     QMainWindow* MainWindow() const;
     // Runs the pending picture and grid refreshes and menu rebuilds now
-    // (they normally wait for the next turn of the event loop).
+    // (they normally wait for the next turn of the event loop). While a
+    // menu handler runs, the menu rebuilds wait until it has returned.
     void Flush();
 
 protected:
@@ -43,6 +45,18 @@ private:
     QWidget* container(TControl* c) const;
     void buildWindow(TForm* f);
     void rebuildMenu(TForm* f);
+    template <class Target>
+    void fillMenu(Target* target, TMenuItem& parent);
+    // Around a menu action's handler and a submenu's opening: while any runs
+    // (with the nested loops of its boxes and dialogs), no menu bar is
+    // rebuilt and no window goes; after the last, that waits for the next
+    // turn of the event loop, when Qt's menu code is done with the click.
+    struct MenuRun {
+        QtView& view;
+        explicit MenuRun(QtView& v) : view(v) { ++view.menu_running_; }
+        ~MenuRun() { view.menuEnded(); }
+    };
+    void menuEnded();
     void sync(TControl* c);
     void syncCommon(TControl* c, QWidget* w);
     void syncContent(TControl* c, QWidget* w);
@@ -63,6 +77,8 @@ private:
     std::set<TControl*> dirty_;
     std::set<const TMenuItem*> menu_live_;
     bool menus_dirty_ = false;
+    int menu_running_ = 0;
+    std::vector<QPointer<QWidget>> doomed_;  // windows whose form went while a menu handler ran
     QTimer flush_;
     int guard_ = 0;
     int overrides_ = 0;
