@@ -6,6 +6,8 @@ packages=(
   build-essential cmake ninja-build qt6-base-dev libpng-dev zlib1g-dev libjpeg-dev
   libcurl4-openssl-dev libgtest-dev googletest libbenchmark-dev curl python3-pyftpdlib
   fonts-dejavu-core fonts-liberation xvfb xauth
+  # The end-to-end test: key presses and clicks, window properties, screenshots.
+  xdotool x11-utils imagemagick
 )
 
 missing=()
