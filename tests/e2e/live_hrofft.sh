@@ -2,7 +2,9 @@
 # The real program in a real X window: Xvfb, the xcb platform, a station
 # folder of its own, driven with xdotool as a user drives it. "Live" > "HROFFT"
 # through the menu bar, the catch-up's boxes and the Qt file dialog answered
-# by key presses, then an image copied in after its mark minute, then "Exit".
+# by key presses, then an image copied in after its mark minute, cut short
+# first (its error box is left open while the whole image is counted), then
+# "Exit".
 # Nested event loops (boxes, dialogs) run deferred deletes and real timers,
 # which the headless tests never do: the test fails when the program ends on
 # its own at any point, and reports how it ended.
@@ -408,15 +410,24 @@ cell=$(hour_cell)
 [[ $cell == "${made[hour_before]}" ]] ||
   fail "the bulletin has \"$cell\" for the hour of ${made[late_time]}, not the sum ${made[hour_before]} of its images"
 
-# 4. The held-back image arrives after its mark minute: a later tick counts it.
+# 4. The held-back image arrives after its mark minute, first cut short (a
+# copy still on its way): its error box opens, and is left open. Then the
+# whole image arrives: a later tick counts it under the open box.
+half=$(($(stat -c %s "$late/${made[late_image]}") / 2))
+head -c "$half" "$late/${made[late_image]}" >"$images/.${made[late_image]}.part" &&
+  mv "$images/.${made[late_image]}.part" "$images/${made[late_image]}" || fail "the cut image could not be copied"
+log "cut image ${made[late_image]} copied in"
+wait_window '^Erreur$' 30 || fail "no error box for the cut image within 30s"
+error_box=$found
+log "error box $error_box for the cut image: left open"
+watch_for 3 "with the error box open"
 cp "$late/${made[late_image]}" "$images/.${made[late_image]}.part" &&
   mv "$images/.${made[late_image]}.part" "$images/${made[late_image]}" || fail "the late image could not be copied"
-log "late image ${made[late_image]} copied in"
+log "whole image ${made[late_image]} copied in"
 counted=""
 until=$((SECONDS + 60))
 while ((SECONDS < until)); do
   check_alive "while the late image waited to be counted"
-  check_no_box "while the late image waited to be counted"
   held=$(line_of "${made[late_time]}")
   if [[ $held != *'?'* && -n $held ]]; then counted=$held; break; fi
   sleep 0.5
@@ -433,6 +444,16 @@ done
 [[ $cell == "${made[hour_after]}" ]] ||
   fail "the bulletin has \"$cell\" for the hour of ${made[late_time]}, not ${made[hour_after]} with the late image"
 log "bulletin: ${made[hour_before]} -> ${made[hour_after]} for the late image's hour"
+[[ -n $(visible '^Erreur$') ]] || fail "the cut image's error box closed by itself"
+shot=$(screenshot box)
+[[ ${STATION_E2E_KEEP:-0} == 1 ]] && log "screen: $shot"
+# One box for the cut image, however many ticks met it.
+boxes_open=$(xdotool search --onlyvisible --name "$boxes" 2>/dev/null | wc -l)
+((boxes_open == 1)) || fail "$boxes_open boxes are open, not the one of the cut image"
+keys "$error_box" key Escape
+until=$((SECONDS + 10))
+while [[ -n $(visible '^Erreur$') ]] && ((SECONDS < until)); do sleep 0.2; done
+check_no_box "after the cut image's box was closed"
 
 # 5. What the window shows, then "Exit".
 watch_for 2 "after the late image"
