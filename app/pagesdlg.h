@@ -398,6 +398,9 @@ public:
     void upload_saveClick(TObject* sender);
     // The FTP server settings into the edits (not the password).
     void show_upload_settings();
+    // UPLOAD.INI read, made readable by its owner only first; that change is
+    // told in a box that opens after the running step.
+    UploadSettings read_upload_settings();
 
     // The upload run in progress: it waits for each curl through Timer_curl.
     // Until the first curl has started it holds the busy guard and keeps off

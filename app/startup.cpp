@@ -84,9 +84,14 @@ void TPagesDlg::FormCreate(TObject*) {
     S.observer_name_edit = "Name";
 
     for (const char* f : {"data", "hrofft", "img", "vesk"}) makeWorkingFolder(f);
-    // What a run killed in the middle of a file write left behind.
-    RemoveStaleTempFiles(S.app_directory);
-    for (const char* f : {"data", "hrofft", "img", "vesk"}) RemoveStaleTempFiles(S.app_directory + "/" + f);
+    // What a run killed in the middle of a file write left behind, in the
+    // start folder and, once TINTS.INI has named it, the program folder in use.
+    auto removeLeftovers = [](const std::string& dir) {
+        RemoveStaleTempFiles(dir);
+        for (const char* f : {"data", "hrofft", "img", "vesk"}) RemoveStaleTempFiles(dir + "/" + f);
+    };
+    const std::string start_folder = S.app_directory;
+    removeLeftovers(start_folder);
 
     struct Default {
         const char* file;
@@ -103,6 +108,7 @@ void TPagesDlg::FormCreate(TObject*) {
     }
 
     readtintsini();
+    if (S.app_directory != start_folder) removeLeftovers(S.app_directory);
     readprocessini();
     Edit_threshold->SetText(S.threshold_text);
     Edit_echoheigh->SetText(IntToStr(S.echo_height));

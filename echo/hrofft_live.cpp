@@ -410,8 +410,11 @@ bool TPagesDlg::take_live_image(SlotKey slot, const std::string& path, TickError
             return false;
         }
         // A file of the processing failed: the image stays counted (its
-        // slot is not taken again), the error is shown once.
-        KeepError(*this, errors, std::string("HROFFT ") + e.what(), std::current_exception());
+        // slot is not taken again), the error is shown once, naming the file.
+        const std::string text = ErrorTextNamingFile(e);
+        const auto* io = dynamic_cast<const EInOutError*>(&e);
+        KeepError(*this, errors, "HROFFT " + text,
+                  io ? std::make_exception_ptr(EInOutError(io->ErrorCode, text)) : std::current_exception());
     }
     return true;
 }

@@ -62,9 +62,16 @@ EInOutError InOutErrorFromErrno(int err, const std::string& path) {
     if (err == ENOENT) {
         std::string dir = ExtractFileDir(path);
         if (!dir.empty() && !DirectoryExists(dir))
-            return EInOutError(ioPathNotFound, InOutErrorText(ioPathNotFound));
+            return EInOutError(ioPathNotFound, InOutErrorText(ioPathNotFound), path);
     }
-    return InOutErrorFromErrno(err);
+    EInOutError e = InOutErrorFromErrno(err);
+    e.Path = path;
+    return e;
+}
+
+std::string ErrorTextNamingFile(const std::exception& e) {
+    const auto* io = dynamic_cast<const EInOutError*>(&e);
+    return io && !io->Path.empty() ? std::string(e.what()) + "\r" + io->Path : std::string(e.what());
 }
 
 // ---------------------------------------------------------------- text

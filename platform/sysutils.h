@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // ---------------------------------------------------------------- exceptions
@@ -21,9 +22,14 @@ public:
 // Input/output error of a file routine, carrying the platform's error code.
 class EInOutError : public Exception {
 public:
-    EInOutError(int code, const std::string& message) : Exception(message), ErrorCode(code) {}
+    EInOutError(int code, const std::string& message, std::string path = {})
+        : Exception(message), ErrorCode(code), Path(std::move(path)) {}
     int ErrorCode;
+    std::string Path;  // the file it is about, when known
 };
+// The error's text, followed on a line of its own by the file it is about
+// when it is a file error that knows it: for a box that must say which file.
+std::string ErrorTextNamingFile(const std::exception& e);
 
 // Text that is not a valid number: "'%s' n'est pas une valeur entière correcte".
 class EConvertError : public Exception {

@@ -32,6 +32,14 @@ void clockMonth(StationState& S) {
     S.year_str = IntToStr(S.clock_year);
 }
 
+// A file error of the month change says which file: at a month end the
+// station is often unattended, and the box is what is left to read.
+[[noreturn]] void throwNamingFile(const std::exception& e) {
+    if (const auto* io = dynamic_cast<const EInOutError*>(&e))
+        throw EInOutError(io->ErrorCode, ErrorTextNamingFile(e));
+    throw;
+}
+
 }  // namespace
 
 void TPagesDlg::changment_moisClick(TObject*) {
@@ -74,9 +82,9 @@ void TPagesDlg::changment_moisClick(TObject*) {
             }
         }
         if (due) closeHrofftMonth(S.last_image);
-    } catch (...) {
+    } catch (const std::exception& e) {
         restart();
-        throw;
+        throwNamingFile(e);
     }
 
     // Part B: the clock month takes over.
@@ -111,13 +119,18 @@ void TPagesDlg::changment_moisClick(TObject*) {
         if (FileExists(S.current_file)) procopenveskfile(S.current_file);
         veskname->SetCaption(S.vesk_file_name);
         S.last_month = S.clock_month;
-    } catch (...) {
-        // The names are the clock month's already; the callers find them again
-        // at their next step. Asking again at every tick would only stack
-        // error boxes.
+    } catch (const std::exception& e) {
+        // The clock month takes over all the same: its names, the boxes and
+        // the bulletin name stand, and the callers do not ask again at every
+        // tick, which would only stack error boxes.
         S.last_month = S.clock_month;
+        clockMonth(S);
+        nameMonth(*this);
+        S.current_month_loaded = 1;
+        S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+        veskname->SetCaption(S.vesk_file_name);
         restart();
-        throw;
+        throwNamingFile(e);
     }
     restart();
 }

@@ -164,8 +164,22 @@ void TPagesDlg::internet_sheetShow(TObject*) {
     show_upload_settings();
 }
 
+UploadSettings TPagesDlg::read_upload_settings() {
+    const std::string path = uploadIni(S);
+    if (RestrictToOwner(path)) {
+        auto tell = [] {
+            MessageDlg("UPLOAD.INI holds the FTP password and could be read by other users of this computer: "
+                       "it is now readable by its owner only.",
+                       mtInformation, {mbOK});
+        };
+        if (EventLoop* loop = Application().Loop()) loop->Post(tell);
+        else tell();
+    }
+    return ReadUploadSettings(path);
+}
+
 void TPagesDlg::show_upload_settings() {
-    UploadSettings s = ReadUploadSettings(uploadIni(S));
+    UploadSettings s = read_upload_settings();
     upload_server->SetText(s.server);
     upload_port->SetText(s.port);
     upload_account->SetText(s.account);
@@ -174,7 +188,7 @@ void TPagesDlg::show_upload_settings() {
 
 // A password left empty keeps the saved one, which is never shown again.
 void TPagesDlg::upload_saveClick(TObject*) {
-    UploadSettings s = ReadUploadSettings(uploadIni(S));
+    UploadSettings s = read_upload_settings();
     s.server = Trim(upload_server->Text());
     s.port = Trim(upload_port->Text());
     if (s.port.empty()) s.port = "21";

@@ -131,7 +131,7 @@ void TPagesDlg::ftp_startClick(TObject*) {
         if (!ftp_modem->Checked() && !ftp_dsl->Checked())
             return refuse("Please check Internet Connection type ");
         if (ftp_no_live->Visible()) return refuse("Please select Live processing or VESK file to transfer !");
-        upload_settings = std::make_shared<UploadSettings>(ReadUploadSettings(S.app_directory + "/UPLOAD.INI"));
+        upload_settings = std::make_shared<UploadSettings>(read_upload_settings());
         const UploadSettings& settings = *upload_settings;
         if (std::string problem = UploadSettingsProblem(settings); !problem.empty()) return refuse(problem);
 

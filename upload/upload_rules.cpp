@@ -1,5 +1,7 @@
 #include "upload/upload_rules.h"
 
+#include <sys/stat.h>
+
 #include "platform/sysutils.h"
 #include "platform/textfile.h"
 
@@ -54,6 +56,13 @@ UploadSettings ReadUploadSettings(const std::string& path) {
     s.password = value();
     f.Close();
     return s;
+}
+
+bool RestrictToOwner(const std::string& path) {
+    struct stat st;
+    const std::string sys = SysPath(path);
+    if (stat(sys.c_str(), &st) != 0 || (st.st_mode & 077) == 0) return false;
+    return chmod(sys.c_str(), st.st_mode & 07700) == 0;
 }
 
 void WriteUploadSettings(const std::string& path, const UploadSettings& s) {

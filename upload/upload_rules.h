@@ -22,6 +22,9 @@ struct UploadSettings {
 // the same way, by position (server, port and account trimmed, an empty port
 // taken as 21). Raises EInOutError when the file exists but cannot be read.
 UploadSettings ReadUploadSettings(const std::string& path);
+// Takes away every access of group and others from an existing settings
+// file (one written by hand, or copied in); true when it had any.
+bool RestrictToOwner(const std::string& path);
 // Whole-file replace, mode 0600.
 void WriteUploadSettings(const std::string& path, const UploadSettings& s);
 // Empty when the settings can be used for a run; else what is wrong, for the

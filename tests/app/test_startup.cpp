@@ -204,3 +204,24 @@ TEST(Startup, HuegridPageBeforeAnySourceRefusesTheExports) {
     EXPECT_TRUE(d.save_jpg_ftp->Enabled());
     EXPECT_TRUE(d.jpgeveryday->Enabled());
 }
+
+// Leftovers of a killed write are cleaned in the program folder TINTS.INI
+// names, not only in the folder the program was started in; other files
+// there stay.
+TEST(Startup, LeftoversAreRemovedInTheProgramFolderInUse) {
+    Harness h;
+    h.Start();
+    h.Destroy();
+    const std::string other = h.dir + "/station";
+    for (const char* f : {"", "/data", "/vesk"}) std::filesystem::create_directories(other + f);
+    h.Write("TINTS.INI", CrLf({"[LANGUAGE]", "GB", "[Directory]", other, "[Distant Directory]", other}));
+    for (const char* f : {"/.TINTS.INI.tmpAbC123", "/data/.NAME_dec152026.dat.tmpXyZ789", "/vesk/keep.TXT"})
+        h.Write(other + f, "x");
+    StationState fresh;
+    h.state = fresh;
+    h.Start();
+    EXPECT_EQ(h.state.app_directory, other);
+    EXPECT_FALSE(std::filesystem::exists(other + "/.TINTS.INI.tmpAbC123"));
+    EXPECT_FALSE(std::filesystem::exists(other + "/data/.NAME_dec152026.dat.tmpXyZ789"));
+    EXPECT_TRUE(std::filesystem::exists(other + "/vesk/keep.TXT"));
+}

@@ -2,6 +2,8 @@
 // begun, only the source's timer running afterwards.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "chart/bulletin_format.h"
@@ -401,4 +403,37 @@ TEST(MonthChange, ImageWithoutFolderOrNotYetWhole) {
         EXPECT_EQ(S.month_str, "04");
         EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
     }
+}
+
+// The new month's bulletin cannot be written (read-only): one box for that,
+// naming the file, however many images meet it in the hour after; the month
+// boxes and the bulletin name show the new month all the same, and the
+// images are still counted into their day files.
+TEST(MonthChange, AnUnwritableNewBulletinIsNamedOnceAndTheMonthStillMoves) {
+    Station st;
+    StationState& S = st.S;
+    S.client_appli = "HROFFT";
+    S.last_month = 3;
+    st.d.no_internet->SetChecked(true);
+    st.h.Write(st.bulletin("042027"), BulletinWith(4, 1));
+    chmod(st.h.Path(st.bulletin("042027")).c_str(), 0444);
+    st.h.loop.SetNow(EncodeDate(2027, 3, 31) + EncodeTime(23, 59, 0, 0));
+    st.d.Timer_live_hrofft.SetEnabled(true);
+    st.image("2703312350");
+    for (const char* stamp : {"2704010000", "2704010010", "2704010020", "2704010030", "2704010040"}) st.image(stamp);
+    st.h.loop.AdvanceTo(EncodeDate(2027, 4, 1) + EncodeTime(1, 0, 0, 0));
+
+    ASSERT_EQ(st.h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(st.h.dialogs.messages[0].text,
+              "Acc\xE8s au fichier refus\xE9\r" + st.h.Path(st.bulletin("042027")));
+    EXPECT_EQ(st.d.ComboBox1->Text(), "04");
+    EXPECT_EQ(st.d.ComboBox2->Text(), "2027");
+    EXPECT_EQ(st.d.ComboBox3->Text(), "04");
+    EXPECT_EQ(st.d.ComboBox4->Text(), "2027");
+    EXPECT_EQ(st.d.veskname->Caption(), "Station_A_042027vesk.TXT");
+    EXPECT_EQ(S.last_month, 4);
+    const std::string april = st.h.Read("data/Station_A_apr012027.dat");
+    for (const char* slot : {"00:00", "00:40"})
+        EXPECT_NE(april.find(std::string("\r\n") + slot + "\t2\t2\t2\t0\t0\t0\r\n"), std::string::npos) << slot;
+    EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
 }

@@ -1,6 +1,8 @@
 // The handlers of the "Internet FTP Transfer" page.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "tests/upload/station.h"
@@ -109,4 +111,24 @@ TEST(InternetPage, SavingRefusesSettingsThatCannotBeUsed) {
     EXPECT_NE(st.h.dialogs.messages[0].text.find("bare host name"), std::string::npos);
     EXPECT_FALSE(st.h.Exists("UPLOAD.INI"));
     EXPECT_EQ(d.upload_password->Text(), "secret");  // still there to correct the rest
+}
+
+// A hand-written UPLOAD.INI that others may read is made the owner's alone
+// when it is first read, and the box says so once.
+TEST(InternetPage, AnUploadIniOthersCanReadIsMadePrivateOnce) {
+    Station st;
+    Harness& h = st.h;
+    h.Write("UPLOAD.INI", CrLf({"[Server]", "ftp.example.org", "[Port]", "21", "[Account]", "me", "[Password]", "pw"}));
+    chmod(h.Path("UPLOAD.INI").c_str(), 0644);
+    for (int i = 0; i < 2; ++i) {
+        st.d->Page_control->SetActivePage(st.d->internet_sheet);
+        h.loop.Advance(10);
+        st.d->Page_control->SetActivePage(st.d->observerp);
+    }
+    struct stat s;
+    ASSERT_EQ(stat(h.Path("UPLOAD.INI").c_str(), &s), 0);
+    EXPECT_EQ(s.st_mode & 0777, 0600u);
+    ASSERT_EQ(h.dialogs.messages.size(), 1u);
+    EXPECT_NE(h.dialogs.messages[0].text.find("readable by its owner only"), std::string::npos);
+    EXPECT_EQ(st.d->upload_server->Text(), "ftp.example.org");
 }
