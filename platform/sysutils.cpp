@@ -243,7 +243,9 @@ int64_t Trunc(long double v) { return static_cast<int64_t>(std::trunc(v)); }
 static bool IsSep(char c) { return c == '/' || c == '\\'; }
 
 std::string ExtractFileName(const std::string& path) {
-    size_t p = path.find_last_of("/\\:");
+    // No drive letters here: ":" is a letter of a name (an observer's name
+    // may hold one), so folder and name always join back to the path.
+    size_t p = path.find_last_of("/\\");
     return p == std::string::npos ? path : path.substr(p + 1);
 }
 
@@ -260,7 +262,7 @@ std::string ExtractFileDir(const std::string& path) {
 }
 
 std::string ExtractFileExt(const std::string& path) {
-    size_t p = path.find_last_of(".\\/:");
+    size_t p = path.find_last_of(".\\/");
     if (p == std::string::npos || path[p] != '.') return "";
     return path.substr(p);
 }

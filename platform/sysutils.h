@@ -103,7 +103,7 @@ std::string StringReplaceAll(const std::string& s, const std::string& from, cons
 int64_t Round(long double v);
 int64_t Trunc(long double v);
 
-// What follows the last "/", "\" or ":".
+// What follows the last "/" or "\".
 std::string ExtractFileName(const std::string& path);
 // Everything up to and including the last "/" or "\" (empty when none).
 std::string ExtractFilePath(const std::string& path);

@@ -176,6 +176,12 @@ TEST(Export, SaveJpegForTransferRefusesWithoutData) {
     EXPECT_EQ(decodeJpeg(h.Path("img/NAME_122026.jpg")).height, 220);
     EXPECT_EQ(h.loop.Sleeps, std::vector<unsigned>{100});
     EXPECT_FALSE(h.Exists("tempo.bmp"));
+
+    // A ":" of the observer name is part of the file's name.
+    h.state.jpg_file_name = h.Path("img/Jo:e_122026.jpg");
+    d.save_jpg_ftpClick(nullptr);
+    EXPECT_EQ(h.state.jpg_file_name, "Jo:e_122026.jpg");
+    EXPECT_TRUE(h.Exists("img/Jo:e_122026.jpg"));
 }
 
 // Saves both pictures for a look by eye.
@@ -183,7 +189,7 @@ TEST(Export, Screenshots) {
     Harness h;
     TPagesDlg& d = h.Start();
     loadSampleMonth(h, d);
-    const std::string dir = std::string(BUILD_DIR) + "/screenshots";
+    const std::string dir = ScreenshotDir();
     fs::create_directories(dir);
     SavePNG(d.colorimg->Bitmap(), dir + "/colorimg.png");
     SavePNG(d.ftp_img->Bitmap(), dir + "/ftp_img.png");

@@ -80,8 +80,7 @@ TEST(TestFile, ScansThePickedPictureAndSavesTheQpCopy) {
     EXPECT_TRUE(LoadPNG(p.h.Path("hrofft/ab2612150420QP.png")) == shown);
     p.expectIdle();
 
-    std::filesystem::create_directories(BUILD_DIR "/screenshots");
-    SavePNG(shown, BUILD_DIR "/screenshots/hrofft_test_file.png");
+    SavePNG(shown, ScreenshotDir() + "/hrofft_test_file.png");
 }
 
 TEST(TestFile, ReloadScansAFreshCopyWithTheCurrentTuning) {

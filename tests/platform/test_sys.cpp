@@ -142,7 +142,10 @@ TEST(Text, TrimCopyPos) {
 
 TEST(Text, FileNameParts) {
     EXPECT_EQ(ExtractFileName("C:\\HROFFT\\img.png"), "img.png");
-    EXPECT_EQ(ExtractFileName("C:img.png"), "img.png");
+    // A ":" belongs to the name: folder and name join back to the path.
+    EXPECT_EQ(ExtractFileName("/st/img/Jo:e_122026.jpg"), "Jo:e_122026.jpg");
+    EXPECT_EQ(ExtractFilePath("/st/img/Jo:e_122026.jpg") + ExtractFileName("/st/img/Jo:e_122026.jpg"),
+              "/st/img/Jo:e_122026.jpg");
     EXPECT_EQ(ExtractFileName("/a/b/c.png"), "c.png");
     EXPECT_EQ(ExtractFileName("plain"), "plain");
     EXPECT_EQ(ExtractFilePath("/a/b/c.png"), "/a/b/");

@@ -52,3 +52,9 @@ struct StartedHarness {
 
 // Lines joined with CR LF, each line ended.
 std::string CrLf(std::initializer_list<std::string> lines);
+
+// A folder of this test process, removed when it ends: what the Qt and font
+// libraries keep between runs, and pictures saved for a look by eye (in
+// $STATION_SCREENSHOTS instead when that is set).
+const std::string& ScratchDir();
+std::string ScreenshotDir();

@@ -11,7 +11,7 @@
 Harness::Harness(bool placeholder) {
     char buf[4096];
     oldCwd_ = getcwd(buf, sizeof buf) ? buf : "/";
-    std::string tmpl = (std::filesystem::temp_directory_path() / "station-test-XXXXXX").string();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "station-scratch-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     dir = tmpl;
     if (chdir(dir.c_str()) != 0) throw std::runtime_error("chdir failed");
@@ -78,4 +78,26 @@ std::string CrLf(std::initializer_list<std::string> lines) {
     std::string s;
     for (const auto& l : lines) s += l + "\r\n";
     return s;
+}
+
+const std::string& ScratchDir() {
+    static struct Scratch {
+        std::string dir;
+        Scratch() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "station-scratch-XXXXXX").string();
+            dir = mkdtemp(pattern.data()) ? pattern : std::filesystem::temp_directory_path().string();
+        }
+        ~Scratch() {
+            std::error_code ec;
+            if (dir.find("station-scratch-") != std::string::npos) std::filesystem::remove_all(dir, ec);
+        }
+    } scratch;
+    return scratch.dir;
+}
+
+std::string ScreenshotDir() {
+    const char* kept = std::getenv("STATION_SCREENSHOTS");
+    const std::string dir = kept && *kept ? std::string(kept) : ScratchDir() + "/screenshots";
+    std::filesystem::create_directories(dir);
+    return dir;
 }

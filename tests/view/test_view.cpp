@@ -164,8 +164,7 @@ TEST_F(ViewTest, RealMainWindowShowsPagesMenusAndReachesTheModel) {
     ASSERT_NE(title, nullptr);
     EXPECT_TRUE(title->font().bold());
     EXPECT_EQ(title->palette().color(QPalette::WindowText), QColor(0x00, 0x80, 0x80));  // clTeal
-    QDir().mkpath(BUILD_DIR "/screenshots");
-    box->grab().save(BUILD_DIR "/screenshots/about.png");
+    box->grab().save(QString::fromStdString(ScreenshotDir() + "/about.png"));
     box->close();
     EXPECT_FALSE(h.about->Visible());
     EXPECT_FALSE(box->isVisible());
@@ -173,12 +172,12 @@ TEST_F(ViewTest, RealMainWindowShowsPagesMenusAndReachesTheModel) {
     tabs->setCurrentIndex(3);
     EXPECT_EQ(d.Page_control->ActivePage(), d.HROFFT_tab);
     pump();
-    QDir().mkpath(BUILD_DIR "/screenshots");
-    ASSERT_TRUE(win->grab().save(BUILD_DIR "/screenshots/main_window.png"));
+    const QString shots = QString::fromStdString(ScreenshotDir());
+    ASSERT_TRUE(win->grab().save(shots + "/main_window.png"));
     for (int i = 0; i < tabs->count(); ++i) {
         tabs->setCurrentIndex(i);
         pump();
-        win->grab().save(QString(BUILD_DIR "/screenshots/main_window_page%1.png").arg(i + 1));
+        win->grab().save(shots + QString("/main_window_page%1.png").arg(i + 1));
     }
 
     // The close button closes the model's main form, which ends the program;
