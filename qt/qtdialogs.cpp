@@ -10,14 +10,6 @@ namespace {
 
 QString q(const std::string& ansi) { return QString::fromUtf8(AnsiToUtf8(ansi)); }
 
-QStringList casePatterns(const QString& patterns) {
-    QStringList out;
-    for (QString p : patterns.split(QRegularExpression("[;\\s]+"), Qt::SkipEmptyParts))
-        for (const QString& v : {p, p.toLower(), p.toUpper()})
-            if (!out.contains(v)) out << v;
-    return out;
-}
-
 }  // namespace
 
 QString QtMessageText(const std::string& text) {
@@ -29,10 +21,17 @@ QString QtMessageText(const std::string& text) {
 }
 
 QStringList QtNameFilters(const std::string& filter) {
+    // Qt's own dialog matches its patterns without regard to case, as the
+    // stations' other programs name their files in either case. The label is
+    // shown as given; Qt takes the patterns from its last parentheses, so
+    // they are added only to a label that does not end with them already.
     const QStringList parts = q(filter).split('|');
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        out << parts[i] + " (" + casePatterns(parts[i + 1]).join(' ') + ")";
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = parts[i + 1].split(QRegularExpression("[;\\s]+"), Qt::SkipEmptyParts).join(' ');
+        const QString label = parts[i].trimmed();
+        out << (label.endsWith("(" + patterns + ")") ? label : label + " (" + patterns + ")");
+    }
     return out;
 }
 
@@ -74,9 +73,10 @@ std::string QtDialogs::OpenFile(const TOpenDialog& dlg) {
     QStringList filters = QtNameFilters(dlg.Filter);
     const QString preset = q(dlg.FileName);
     const bool wildcard = preset.contains('*') || preset.contains('?');
-    if (filters.isEmpty() && wildcard) filters << casePatterns(preset).join(' ');
+    // A preset pattern both filters the list and stands in the name box.
+    if (filters.isEmpty() && wildcard) filters << preset;
     if (!filters.isEmpty()) fd.setNameFilters(filters);
-    if (!preset.isEmpty() && !(wildcard && dlg.Filter.empty())) fd.selectFile(preset);
+    if (!preset.isEmpty()) fd.selectFile(preset);
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return "";
     // The system names files in UTF-8; the program holds its paths in its code page.
     return ProgramPath(QFileInfo(fd.selectedFiles().front()).absoluteFilePath().toStdString());

@@ -340,6 +340,8 @@ done
 [[ -n $dialog ]] || fail "the file dialog did not open (boxes answered: ${#answered[@]})"
 ((${#answered[@]} == 2)) || fail "the catch-up asked ${#answered[@]} questions, not 2, before its file dialog"
 log "file dialog $dialog: picking ${made[pick]}"
+sleep 0.5
+screenshot dialog >/dev/null
 
 # The Qt file dialog: the full path into its file-name box, then Enter. Its
 # completer may take the first Enter.

@@ -1,7 +1,10 @@
 // The Qt open dialog between the program's code page and the file system's UTF-8.
 #include <QApplication>
 #include <QDir>
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -39,6 +42,43 @@ TEST(QtOpenDialog, AccentedFolderBothWays) {
 
     EXPECT_EQ(shown.toStdString(), utf8);
     EXPECT_EQ(picked, ansi + "/Station_122026vesk.TXT");
+    std::error_code ec;
+    fs::remove_all(base, ec);
+}
+
+// The image dialog's pattern filters the list, in either case of the names,
+// and stands in the file-name box.
+TEST(QtOpenDialog, APresetPatternFiltersAndFillsTheNameBox) {
+    EnsureQtApp();
+    char tmpl[] = "/tmp/station-dialog-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string base = tmpl;
+    for (const char* n : {"ab2612150000.png", "AB2612150010.PNG", "ab2611150000.png"}) std::ofstream(base + "/" + n) << "x";
+
+    TOpenDialog dlg("Openpng");
+    dlg.InitialDir = base;
+    dlg.FileName = "*2612*.PNG";
+    QString nameBox;
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(fd, nullptr);
+        // The folder is read in the background: wait for it.
+        auto* view = fd->findChild<QAbstractItemView*>("listView");
+        for (int i = 0; i < 200 && view && view->model()->rowCount(view->rootIndex()) < 2; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        if (auto* edit = fd->findChild<QLineEdit*>("fileNameEdit")) nameBox = edit->text();
+        if (view)
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+                listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        fd->reject();
+    });
+    EXPECT_EQ(QtDialogs().OpenFile(dlg), "");
+    EXPECT_EQ(nameBox, "*2612*.PNG");
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{"AB2612150010.PNG", "ab2612150000.png"}));
     std::error_code ec;
     fs::remove_all(base, ec);
 }

@@ -483,10 +483,12 @@ TEST_F(ProbeTest, PagesMenusCursorAndControlLifetime) {
     EXPECT_FALSE(win->isVisible());
 }
 
-TEST(QtDialogs, FilterTextBecomesCaseBlindQtNameFilters) {
-    EXPECT_EQ(QtNameFilters("Desc (*.TXT)|*.TXT|Desc2|*.x"),
-              (QStringList{"Desc (*.TXT) (*.TXT *.txt)", "Desc2 (*.x *.X)"}));
-    EXPECT_EQ(QtNameFilters("Pictures|*.PNG;*.Jpg"), (QStringList{"Pictures (*.PNG *.png *.Jpg *.jpg *.JPG)"}));
+// The label as the filter gives it, its patterns added only when it does not
+// end with them.
+TEST(QtDialogs, FilterTextBecomesQtNameFilters) {
+    EXPECT_EQ(QtNameFilters("mhdata files (*.DAT)|*.DAT|Desc2|*.x"),
+              (QStringList{"mhdata files (*.DAT)", "Desc2 (*.x)"}));
+    EXPECT_EQ(QtNameFilters("Pictures|*.PNG;*.Jpg"), (QStringList{"Pictures (*.PNG *.Jpg)"}));
     EXPECT_EQ(QtNameFilters(""), QStringList{});
 }
 
