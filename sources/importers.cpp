@@ -97,7 +97,6 @@ void TPagesDlg::msd_factoryClick(TObject*) {
 // empty.
 void TPagesDlg::streakv8_factoryClick(TObject*) {
     Application().ProcessMessages();
-    const int day = LenientInt(Copy(S.streakv8_stamp, 1, 2));
     const int month = LenientInt(Copy(S.streakv8_stamp, 3, 2));
     const int year = LenientInt(Copy(S.streakv8_stamp, 5, 4));
     MonthTable t = EmptyTable();
@@ -108,10 +107,10 @@ void TPagesDlg::streakv8_factoryClick(TObject*) {
         const std::string own =
             S.app_directory + "/vesk/" + S.observer_name + "_" + TwoDigits(month) + IntToStr(year) + "vesk.TXT";
         if (FileExists(own)) ReadBulletinRows(own, t);
+        // The file chosen gives the folder: each day's row comes from that
+        // day's own file, so a file of another day never fills today's row.
         for (int d = 1; d <= 31; ++d) {
-            // The stamp's day is the file chosen (or built by the live timer).
-            const std::string path =
-                ResolveNoCase(d == day ? S.current_file : folder + "/" + StreakDayFileName(d, month, year));
+            const std::string path = ResolveNoCase(folder + "/" + StreakDayFileName(d, month, year));
             if (FileExists(path)) ReadStreakDay(*this, path, d, t);
         }
     }

@@ -92,6 +92,7 @@ TEST(Readers, StreakReadsEveryDayFileOfTheMonthOverItsBulletin) {
     MonthTable before = Empty();
     before[3][5] = 9;
     before[14][1] = 99;
+    before[16][2] = 5;
     st.S().month_table = before;
     st.d().ComboBox3->SetText("03");
     st.d().ComboBox4->SetText("2024");
@@ -109,6 +110,14 @@ TEST(Readers, StreakReadsEveryDayFileOfTheMonthOverItsBulletin) {
     want[14][23] = 8;  // hour 23 is read
     want[15][0] = 4;
     want[15][9] = 123456;
+    want[16][2] = 5;
+    ExpectTable(st.S().month_table, want);
+
+    // A picked file of another day gives the folder only: each day's row
+    // comes from its own file, and today's, without one, keeps its row.
+    st.S().streakv8_stamp = "16032024";
+    st.S().current_file = st.src("14032024.sta");
+    st.d().streakv8_factoryClick(nullptr);
     ExpectTable(st.S().month_table, want);
 
     // A stamp of another month reads nothing.
