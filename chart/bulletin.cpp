@@ -2,6 +2,7 @@
 // the month table, and the "Open VESK File" command.
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
+#include "platform/linereader.h"
 #include "platform/textfile.h"
 
 void TPagesDlg::writeobserverblock(TextWriter& w) { WriteObserverBlock(w, S); }
@@ -32,7 +33,7 @@ void TPagesDlg::vesk_factoryClick(TObject*) {
 }
 
 void TPagesDlg::procopenveskfile(const std::string& path) {
-    TextReader r(path);
+    BoundedTextReader r(path);
     r.ReadLn();  // the header's month is never used
     for (int i = 0; i < 31; ++i) {
         ParsedRow row = ParseBulletinRow(r.ReadLn());

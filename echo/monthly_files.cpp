@@ -6,6 +6,7 @@
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
 #include "echo/day_file.h"
+#include "platform/linereader.h"
 #include "platform/textfile.h"
 
 const std::array<MonthlyFile, 7> kMonthlyFiles{{
@@ -133,10 +134,12 @@ void TPagesDlg::veskbt_hrofftClick(TObject*) {
     for (int d = 1; d <= 31; ++d) {
         const std::string path = DayFilePath(S.app_directory, S.observer_name, S.month_str, TwoDigits(d), S.year_str);
         if (!FileExists(path)) continue;
-        TextReader r(path);
+        // Only the lines that count are read, each cut to a bounded length:
+        // a day file that is not one cannot fill the memory.
+        BoundedTextReader r(path);
         r.ReadLn();
         std::vector<std::string> lines;
-        while (!r.Eof()) lines.push_back(r.ReadLn());
+        while (lines.size() < kDayFileLineLimit && !r.Eof()) lines.push_back(r.ReadLn());
         r.Close();
         days[size_t(d)] = std::make_unique<DayHours>(SumDayLines(lines));
     }

@@ -1,6 +1,7 @@
 #include "qt/view.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 
 #include <QApplication>
@@ -39,15 +40,33 @@ struct Guard {
     ~Guard() { --n; }
 };
 
-QImage toImage(const TBitmap& b) {
-    QImage img(b.Width(), b.Height(), QImage::Format_RGB32);
-    for (int y = 0; y < b.Height(); ++y) {
-        const TColor* s = b.ScanLine(y);
-        auto* d = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < b.Width(); ++x) {
-            TColor c = s[x];
-            d[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-        }
+// TColor $00BBGGRR lies in memory as the bytes R, G, B, X: Qt's RGBX8888.
+static_assert(std::endian::native == std::endian::little, "TColor's bytes are R, G, B, X only on little-endian");
+
+// The bitmap's own rows seen as an image, without a copy; valid while the
+// bitmap is neither resized nor destroyed.
+QImage overPixels(const TBitmap& b, int width, int height) {
+    return QImage(reinterpret_cast<const uchar*>(b.ScanLine(0)), width, height, qsizetype(b.Width()) * 4,
+                  QImage::Format_RGBX8888);
+}
+
+// What an image control of the given size shows of its picture, as an image
+// of its own, never larger than the control: the top-left part of the
+// picture, or the whole picture scaled to the control as QLabel scales its
+// contents (smooth, at the device's pixel ratio). A huge picture is never
+// copied whole.
+QImage shownImage(const TBitmap& b, int width, int height, bool stretch, qreal dpr) {
+    if (b.Width() <= 0 || b.Height() <= 0 || width <= 0 || height <= 0) return {};
+    QImage img;
+    if (stretch) {
+        const QSize device = QSize(width, height) * dpr;
+        img = overPixels(b, b.Width(), b.Height())
+                  .scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_RGB32);
+        img.setDevicePixelRatio(dpr);
+    } else {
+        img = overPixels(b, std::min(width, b.Width()), std::min(height, b.Height()))
+                  .convertToFormat(QImage::Format_RGB32);
     }
     return img;
 }
@@ -233,7 +252,8 @@ void QtView::buildWindow(TForm* f) {
         // takes the system's default place.
         win->move(f->Left(), f->Top());
     }
-    if (f->Icon.Width() > 0) win->setWindowIcon(QPixmap::fromImage(toImage(f->Icon)));
+    if (f->Icon.Width() > 0)
+        win->setWindowIcon(QPixmap::fromImage(shownImage(f->Icon, f->Icon.Width(), f->Icon.Height(), false, 1)));
     if (f->MinWidth || f->MinHeight) win->setMinimumSize(f->MinWidth, f->MinHeight);
     if (f->MaxWidth || f->MaxHeight)
         win->setMaximumSize(f->MaxWidth ? f->MaxWidth : QWIDGETSIZE_MAX, f->MaxHeight ? f->MaxHeight : QWIDGETSIZE_MAX);
@@ -690,10 +710,12 @@ void QtView::syncContent(TControl* c, QWidget* w) {
     case ControlKind::Image: {
         auto* im = static_cast<TImage*>(c);
         auto* l = static_cast<QLabel*>(w);
-        const TBitmap& b = im->Picture();
-        if (b.Width() == 0 || b.Height() == 0) l->clear();
-        else l->setPixmap(QPixmap::fromImage(toImage(b)));
-        l->setScaledContents(im->Stretch);
+        // Only the part the control shows becomes a pixmap, already scaled
+        // when the picture is stretched.
+        QImage shown = shownImage(im->Picture(), c->Width(), c->Height(), im->Stretch, l->devicePixelRatio());
+        if (shown.isNull()) l->clear();
+        else l->setPixmap(QPixmap::fromImage(std::move(shown)));
+        l->setScaledContents(false);
         break;
     }
     case ControlKind::ProgressBar: {

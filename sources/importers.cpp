@@ -1,10 +1,11 @@
 // The four count-file readers. Each parses its input into a table of its own
 // and replaces month_table only once the whole input has been read, so an
 // input that cannot be opened, or fails part way, leaves the counts shown and
-// the bulletin written from them as they were.
+// the bulletin written from them as they were. The inputs are other
+// programs' files: their lines are read cut to a bounded length.
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
-#include "platform/textfile.h"
+#include "platform/linereader.h"
 #include "sources/count_lines.h"
 
 namespace {
@@ -28,7 +29,7 @@ void Advance(TProgressBar* bar, int step, bool wrapAtOrAbove) {
 void ReadStamped(TPagesDlg& d, int width, int step, bool wrapAtOrAbove) {
     StationState& S = d.S;
     Application().ProcessMessages();
-    TextReader r(S.current_file);
+    BoundedTextReader r(S.current_file);
     MonthTable t = EmptyTable();
     while (!r.Eof()) {
         Advance(d.processbar, step, wrapAtOrAbove);
@@ -42,7 +43,7 @@ void ReadStamped(TPagesDlg& d, int width, int step, bool wrapAtOrAbove) {
 
 // Reads the rows of a bulletin file into t (as the bulletin reader does).
 void ReadBulletinRows(const std::string& path, MonthTable& t) {
-    TextReader r(path);
+    BoundedTextReader r(path);
     r.ReadLn();
     for (int i = 0; i < 31; ++i) {
         ParsedRow row = ParseBulletinRow(r.ReadLn());
@@ -54,7 +55,7 @@ void ReadBulletinRows(const std::string& path, MonthTable& t) {
 // One Streak v 8 day file into row day of t: the row starts empty, the file
 // holds the whole day.
 void ReadStreakDay(TPagesDlg& d, const std::string& path, int day, MonthTable& t) {
-    TextReader r(path);
+    BoundedTextReader r(path);
     t[size_t(day)].fill(-1);
     while (!r.Eof()) {
         Advance(d.processbar, 1, false);
@@ -79,11 +80,11 @@ void TPagesDlg::msd_factoryClick(TObject*) {
         S.current_file = S.distant_directory + "/" + MsdDayFileName(day, S.clock_month, S.clock_year);
         const std::string path = ResolveNoCase(S.current_file);
         if (!FileExists(path)) continue;
-        TextReader r(path);
-        for (int hour = 0; !r.Eof(); ++hour) {
+        // One line per hour: what follows the 24th is never read.
+        BoundedTextReader r(path);
+        for (int hour = 0; hour < 24 && !r.Eof(); ++hour) {
             Advance(processbar, 25, true);
-            const std::string line = r.ReadLn();
-            if (hour < 24) t[size_t(day)][size_t(hour)] = ParseMsdLine(line);
+            t[size_t(day)][size_t(hour)] = ParseMsdLine(r.ReadLn());
         }
         r.Close();
     }

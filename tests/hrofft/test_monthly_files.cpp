@@ -3,6 +3,7 @@
 #include "chart/bulletin_format.h"
 #include "echo/monthly_files.h"
 #include "tests/hrofft/hrofft_support.h"
+#include "tests/support/big_inputs.h"
 #include "tests/support/texts.h"
 
 namespace {
@@ -149,4 +150,40 @@ TEST(MonthlyFiles, AFailedFileKeepsTheOldOnesAndTheLiveStep) {
     EXPECT_EQ(Lines(st.vesk("vesk_len_10db.TXT")).size(), 45u);
     for (const auto& e : std::filesystem::directory_iterator(st.h.Path("vesk")))
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// Day 1 holds a line of 128 MB (a hole, no disk used) between two counted
+// slots; day 2 its 151 lines that count, then 16 MB of empty lines. The long
+// line is read through without being kept, and day 2 no further than its
+// 151st line.
+TEST(MonthlyFiles, DayFilesAreReadOnlyAsFarAsTheyCount) {
+    HrofftStation st;
+    TPagesDlg& d = st.d;
+    StationState& S = st.S;
+    S.observer_name = "Station_A";
+    S.month_str = "02";
+    S.hrofft_year = 2024;
+    const std::string header = std::string(kDayFileHeader) + "\r\n";
+    const off_t huge = off_t(128) << 20;
+    ASSERT_TRUE(WriteWithHole(st.h.Path("data/Station_A_feb012024.dat"), header + "00:00\t3\t2\t1\t40\t20\t10\r\n",
+                              huge, "\r\n01:00\t5\t5\t5\t5\t5\t5\r\n"));
+    std::string counted = header;
+    for (size_t i = 1; i < kDayFileLineLimit; ++i) counted += "\r\n";
+    counted += "03:00\t4\t4\t4\t4\t4\t4\r\n";
+    ASSERT_TRUE(WriteNewlines(st.h.Path("data/Station_A_feb022024.dat"), counted, size_t(16) << 20));
+
+    const bool measured = ResetPeak();
+    const long long peak = PeakBytes(), read = BytesRead();
+    d.veskbt_hrofftClick(&d);
+    if (measured) {
+        EXPECT_LT(PeakBytes() - peak, 32 << 20);
+    }
+    if (read >= 0) {
+        EXPECT_LT(BytesRead() - read, huge + (1 << 20));
+    }
+
+    const std::vector<std::string> l = Lines(st.vesk("vesk.TXT", "022024"));
+    ASSERT_GE(l.size(), 3u);
+    EXPECT_EQ(l[1].substr(0, 14), " 01|  3 |  5 |");
+    EXPECT_EQ(l[2].substr(0, 24), " 02|??? |??? |??? |  4 |");
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "platform/textfile.h"
+#include "tests/support/big_inputs.h"
 #include "tests/sources/sources_support.h"
 
 namespace {
@@ -159,5 +162,84 @@ TEST(Readers, AnInputThatCannotBeReadLeavesTheTable) {
         st.S().distant_directory = st.src();
         EXPECT_THROW(st.d().msd_factoryClick(nullptr), EInOutError);
         ExpectTable(st.S().month_table, shown);
+    }
+}
+
+// Each reader over an input holding a line of 128 MB (a hole in the file, no
+// disk used): the line is read through without being kept, and the lines
+// around it still count.
+TEST(Readers, AHugeLineIsReadWithoutKeepingIt) {
+    Station st;
+    st.d().read_clock();
+    st.S().distant_directory = st.src();
+    const off_t huge = off_t(128) << 20;
+    MonthTable row5 = Empty();
+    row5[5][3] = 8;
+    const std::string bulletinRow = BulletinDayRow(5, row5[5]) + "\r\n";
+    const struct {
+        const char* reader;
+        std::function<void()> run;
+        std::vector<std::tuple<int, int, int32_t>> cells;  // day, hour, count
+    } cases[] = {
+        {"MAnalyzer",
+         [&] {
+             ASSERT_TRUE(WriteWithHole(st.src("mhdata.DAT"), "2024031507,3,12\r\n", huge, "\r\n2024031509,3,6\r\n"));
+             st.S().current_file = st.src("mhdata.DAT");
+             st.d().mhdata_factoryClick(nullptr);
+         },
+         {{15, 7, 12}, {15, 8, -1}, {15, 9, 6}}},
+        {"Meteor MSD",
+         [&] {
+             ASSERT_TRUE(WriteWithHole(st.src("1-3-24.hor"), "x|5\r\n", huge, "\r\nx|7\r\n"));
+             st.d().msd_factoryClick(nullptr);
+         },
+         {{1, 0, 5}, {1, 1, -1}, {1, 2, 7}}},
+        {"Streak v 8 and the month's bulletin",
+         [&] {
+             ASSERT_TRUE(WriteWithHole(st.h.Path("vesk/NAME_032024vesk.TXT"), "", huge, "\r\n" + bulletinRow));
+             ASSERT_TRUE(WriteWithHole(st.src("15032024.sta"), "UT;count\r\n00;x;3\r\n", huge, "\r\n07;x;15\r\n"));
+             st.S().streakv8_stamp = "15032024";
+             st.S().current_file = st.src("15032024.sta");
+             st.d().streakv8_factoryClick(nullptr);
+         },
+         {{5, 3, 8}, {15, 0, 3}, {15, 7, 15}}},
+        {"the bulletin opened",
+         [&] {
+             ASSERT_TRUE(WriteWithHole(st.src("NAME_032024vesk.TXT"), "", huge, "\r\n" + bulletinRow));
+             st.d().procopenveskfile(st.src("NAME_032024vesk.TXT"));
+         },
+         {{5, 3, 8}, {5, 4, -1}}},
+    };
+    const bool measured = ResetPeak();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reader);
+        st.S().month_table = Empty();
+        ResetPeak();
+        const long long before = PeakBytes();
+        c.run();
+        if (measured) {
+            EXPECT_LT(PeakBytes() - before, 32 << 20);
+        }
+        for (auto [day, hour, count] : c.cells) EXPECT_EQ(st.S().month_table[size_t(day)][size_t(hour)], count);
+        for (const auto& e : std::filesystem::directory_iterator(st.src())) std::filesystem::remove(e.path());
+    }
+    EXPECT_TRUE(st.Errors().empty());
+}
+
+// A day file of 24 hours followed by millions of empty lines: the reader
+// stops after the 24th line, so no line count can grow past it.
+TEST(Readers, MsdReadsADayFileNoFurtherThanItsLastHour) {
+    Station st;
+    st.d().read_clock();
+    st.S().distant_directory = st.src();
+    std::string hours;
+    for (int h = 0; h < 24; ++h) hours += "x|" + IntToStr(h + 1) + "\r\n";
+    ASSERT_TRUE(WriteNewlines(st.src("1-3-24.hor"), hours, size_t(16) << 20));
+    const long long before = BytesRead();
+    st.d().msd_factoryClick(nullptr);
+    const long long read = BytesRead() - before;
+    for (int h = 0; h < 24; ++h) EXPECT_EQ(st.S().month_table[1][size_t(h)], h + 1) << h;
+    if (before >= 0) {
+        EXPECT_LT(read, 1 << 20);
     }
 }

@@ -380,6 +380,31 @@ TEST_F(ProbeTest, WidgetsMirrorTheModelAndUserActionsGoThroughIt) {
     EXPECT_EQ(shown.pixelColor(5, 4), QColor(0, 0, 255));
     EXPECT_EQ(shown.pixelColor(0, 0), QColor(255, 255, 255));
 
+    // A picture larger than its control shows its top-left part; stretched,
+    // the whole picture scaled to the control as a label scales its contents.
+    TBitmap big(400, 300);
+    QImage whole(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            big.SetPixel(x, y, RGBColor(x, y, x ^ y));
+            whole.setPixelColor(x, y, QColor(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+        }
+    p.image.Assign(big);
+    pump();
+    shown = img->pixmap().toImage();
+    ASSERT_EQ(shown.size(), QSize(40, 30));
+    EXPECT_EQ(shown, whole.copy(0, 0, 40, 30).convertToFormat(shown.format()));
+    p.image.Stretch = true;
+    p.image.Repaint();
+    pump();
+    QLabel reference;
+    reference.setScaledContents(true);
+    reference.setPixmap(QPixmap::fromImage(whole));
+    reference.resize(40, 30);
+    EXPECT_EQ(img->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              reference.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(img->pixmap().size(), QSize(40, 30));
+
     // Progress bar.
     p.bar.Max = 105;
     p.bar.SetPosition(50);
