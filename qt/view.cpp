@@ -561,8 +561,11 @@ void QtView::syncForm(TForm* f, QWidget* w) {
 }
 
 void QtView::syncCommon(TControl* c, QWidget* w) {
-    // The font first: a label's size follows its text in that font.
+    // The font first: a label's size follows its text in that font. The
+    // data grid takes the narrow face of the charts, so a month's
+    // three-digit counts fit its columns and the whole month stays in view.
     QFont font = QApplication::font();
+    if (c->Kind() == ControlKind::StringGrid) font.setFamily("Liberation Sans Narrow");
     font.setPointSize(c->Font.Size > 0 ? c->Font.Size : 8);
     font.setBold(c->Font.Bold);
     if (w->font() != font) w->setFont(font);
@@ -696,6 +699,13 @@ void QtView::syncContent(TControl* c, QWidget* w) {
                 }
                 if (QString t = q(g->Cell(col, r)); it->text() != t) it->setText(t);
             }
+        // A column is widened to its widest text, so no count is cut to
+        // "..." (a busy hour of four or five digits); the grid then scrolls.
+        // The style's own size of each cell, margins and grid line included.
+        for (int col = 0; col < g->ColCount(); ++col) {
+            tw->resizeColumnToContents(col);
+            if (tw->columnWidth(col) < g->DefaultColWidth) tw->setColumnWidth(col, g->DefaultColWidth);
+        }
         break;
     }
     case ControlKind::Shape: {

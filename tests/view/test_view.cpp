@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -599,4 +601,42 @@ TEST_F(QtDialogsTest, QtLoopRunsPostedMessagesAndTimersOnQtsLoop) {
     EXPECT_EQ(QDate(y, m, d), real.date());
     Application().SetDialogs(nullptr);
     Application().SetLoop(nullptr);
+}
+
+// Every count of a busy month reads whole in the data grid: its text fits
+// the text area the style gives its cell, with no "..." (four- and
+// five-digit hours widen their column); three-digit months keep every
+// column in the grid's width.
+TEST_F(ViewTest, TheDataGridShowsEveryCountWhole) {
+    TPagesDlg& d = h.StartShown();
+    d.Page_control->SetActivePage(d.TabSheet1);
+    const char* values[] = {"159", "610", "879", "1391", "99999", "-1", ""};
+    for (int day = 1; day <= 31; ++day)
+        for (int hour = 0; hour < 24; ++hour) d.StringGrid1->SetCell(day, hour + 1, "999");
+    for (int i = 0; i < 7; ++i) d.StringGrid1->SetCell(3 + i, 5, values[i]);
+    pump();
+    auto* tw = widget<QTableWidget>(d.StringGrid1);
+    ASSERT_NE(tw, nullptr);
+    const QFontMetrics fm(tw->font());
+    for (int col = 0; col < tw->columnCount(); ++col)
+        for (int row = 0; row < tw->rowCount(); ++row) {
+            QTableWidgetItem* it = tw->item(row, col);
+            QStyleOptionViewItem opt;
+            opt.initFrom(tw);
+            opt.font = tw->font();
+            opt.fontMetrics = fm;
+            opt.rect = tw->visualItemRect(it);
+            opt.text = it->text();
+            opt.features |= QStyleOptionViewItem::HasDisplay;
+            // As the style draws it: its text rect less a margin each side.
+            const int margin = tw->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tw) + 1;
+            const QRect text = tw->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, tw);
+            EXPECT_EQ(fm.elidedText(it->text(), Qt::ElideRight, text.width() - 2 * margin), it->text())
+                << it->text().toStdString() << " in column " << col;
+        }
+    view.MainWindow()->grab().save(QString::fromStdString(ScreenshotDir() + "/data_grid.png"));
+    // Only the columns of the two wide hours grew.
+    int total = 0;
+    for (int col = 0; col < tw->columnCount(); ++col) total += tw->columnWidth(col);
+    EXPECT_LE(total - tw->columnWidth(6) - tw->columnWidth(7), tw->width() - 2 * tw->frameWidth());
 }
