@@ -119,18 +119,29 @@ void TPageControl::UserSelectPage(TTabSheet* page) {
 
 // ---------------------------------------------------------------- edits and boxes
 
-void TEdit::SetText(const std::string& t) {
+void TEdit::SetText(const std::string& t) { assign(t, true); }
+
+// Held is set first: the change handler may look at it, and a text that
+// reads the same ("?" typed, or "?" for a character lost) may still change it.
+void TEdit::assign(const std::string& t, bool held) {
+    held_ = held;
     if (caption_ == t) return;
     caption_ = t;
     Changed();
     if (OnChange) OnChange(this);
 }
 
-void TEdit::UserType(const std::string& t) {
+// The view puts the edit's text back into its widget, so a lost character
+// comes back as a typed "?" at the next keystroke; which "?" it is cannot be
+// told, so the text counts as held again only once it has no "?" left.
+void TEdit::typed(const std::string& t, bool fits) {
     if (!enabled_ || ReadOnly) return;
     std::string v = clipped(t, MaxLength);
-    Application().Dispatch([this, v] { SetText(v); });
+    Application().Dispatch([this, v, fits] { assign(v, fits && (held_ || v.find('?') == std::string::npos)); });
 }
+
+void TEdit::UserType(const std::string& t) { typed(t, true); }
+void TEdit::UserTypeUtf8(const std::string& utf8) { typed(Utf8ToAnsi(utf8), Utf8FitsAnsi(utf8)); }
 
 void TComboBox::SetText(const std::string& t) {
     if (caption_ == t) return;

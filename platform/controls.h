@@ -171,6 +171,18 @@ public:
     // The user typing the whole new text (clipped to MaxLength; ignored when
     // read-only or disabled).
     void UserType(const std::string& t);
+    // The same from a UTF-8 text (the view's): characters the code page
+    // cannot hold stand as "?" in Text().
+    void UserTypeUtf8(const std::string& utf8);
+    // False from a typing that lost a character until the text has no "?"
+    // left or is set by code: a handler can then refuse a text that is not
+    // what the user typed. A "?" typed as such keeps it true.
+    bool TextHeld() const { return held_; }
+
+private:
+    void assign(const std::string& t, bool held);
+    void typed(const std::string& t, bool fits);
+    bool held_ = true;
 };
 
 class TComboBox : public TControl {

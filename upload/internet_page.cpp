@@ -188,6 +188,24 @@ void TPagesDlg::show_upload_settings() {
 
 // A password left empty keeps the saved one, which is never shown again.
 void TPagesDlg::upload_saveClick(TObject*) {
+    // A character the settings file cannot hold would be saved as "?", and
+    // the server would refuse the login with no word why: the password is
+    // never shown again.
+    const struct {
+        TEdit* edit;
+        const char* refusal;
+    } fields[] = {
+        {upload_account, "The FTP account holds a character that cannot be saved (only Western European letters "
+                         "and signs can) !"},
+        {upload_password, "The FTP password holds a character that cannot be saved (only Western European letters "
+                          "and signs can) !"},
+    };
+    for (const auto& f : fields)
+        if (!f.edit->TextHeld()) {
+            MessageDlg(f.refusal, mtInformation, {mbOK});
+            return;
+        }
+
     UploadSettings s = read_upload_settings();
     s.server = Trim(upload_server->Text());
     s.port = Trim(upload_port->Text());

@@ -49,6 +49,38 @@ TEST_F(Controls, EditRunsOnChangeForCodeButComboBoxOnlyForTheUser) {
     EXPECT_EQ(e.Text(), "abc");
 }
 
+// What the view hands over is UTF-8; a character the code page cannot hold
+// arrives as "?", and the edit keeps that its text is not what was typed.
+TEST_F(Controls, EditKeepsWhetherTheTypedTextCouldBeHeld) {
+    TForm f("f", "f");
+    TEdit e(&f, "e");
+    const struct {
+        const char* utf8;  // the widget's whole text after the keystroke
+        const char* text;
+        bool held;
+    } steps[] = {
+        {"why?", "why?", true},                                     // a "?" typed as such
+        {"p\xC5\x91\xE2\x9C\x93\xE2\x82\xAC", "p??\x80", false},  // "pő✓€": ő and ✓ lost
+        {"p??\xE2\x82\xAC" "1", "p??\x80" "1", false},  // the widget now shows "?" for them
+        {"p?\xE2\x82\xAC" "1", "p?\x80" "1", false},     // which "?" went cannot be told
+        {"p\xE2\x82\xAC" "1", "p\x80" "1", true},        // none left
+        {"\xE6\x97\xA5", "?", false},
+    };
+    for (const auto& s : steps) {
+        e.UserTypeUtf8(s.utf8);
+        EXPECT_EQ(e.Text(), s.text) << s.text;
+        EXPECT_EQ(e.TextHeld(), s.held) << s.text;
+    }
+    e.SetText("?");  // the program's own text: the same bytes, held
+    EXPECT_TRUE(e.TextHeld());
+    e.UserTypeUtf8("\xE6\x97\xA5");
+    e.SetText("");
+    EXPECT_TRUE(e.TextHeld());
+    e.ReadOnly = true;
+    e.UserTypeUtf8("\xE6\x97\xA5");  // ignored, as any typing
+    EXPECT_TRUE(e.TextHeld());
+}
+
 TEST_F(Controls, RadioGroupsByParentAndClickOnStateChange) {
     TForm f("f", "f");
     TGroupBox g1(&f, "g1"), g2(&f, "g2");

@@ -113,6 +113,44 @@ TEST(InternetPage, SavingRefusesSettingsThatCannotBeUsed) {
     EXPECT_EQ(d.upload_password->Text(), "secret");  // still there to correct the rest
 }
 
+// The settings file holds Windows-1252: a character outside it would be
+// saved as "?" and the login refused with no word why, since the password is
+// never shown again. A "?" typed as such is saved.
+TEST(InternetPage, SavingRefusesCharactersTheSettingsFileCannotHold) {
+    const struct {
+        const char* account;
+        const char* password;  // as the view hands them over, UTF-8
+        const char* refusal;   // "": saved
+    } cases[] = {
+        {"station", "p\xC5\x91\xE2\x9C\x93\xE2\x82\xAC", "The FTP password holds a character that cannot be saved"},
+        {"stati\xC5\x91n", "secret", "The FTP account holds a character that cannot be saved"},
+        {"station?", "why?\xE2\x82\xAC", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        Station st;
+        TPagesDlg& d = *st.d;
+        const std::string ini = st.h.Path("UPLOAD.INI");
+        WriteUploadSettings(ini, UploadSettings{"ftp.example.org", "21", "old", "old"});
+        const std::string before = st.h.Read("UPLOAD.INI");
+        d.Page_control->SetActivePage(d.internet_sheet);
+        st.h.dialogs.messages.clear();
+        d.upload_account->UserTypeUtf8(c.account);
+        d.upload_password->UserTypeUtf8(c.password);
+        d.upload_save->UserClick();
+        ASSERT_EQ(st.h.dialogs.messages.size(), 1u);
+        if (*c.refusal) {
+            EXPECT_EQ(st.h.dialogs.messages[0].text.rfind(c.refusal, 0), 0u) << st.h.dialogs.messages[0].text;
+            EXPECT_EQ(st.h.Read("UPLOAD.INI"), before);
+        } else {
+            EXPECT_EQ(st.h.dialogs.Texts(), std::vector<std::string>{"FTP server settings saved."});
+            const UploadSettings saved = ReadUploadSettings(ini);
+            EXPECT_EQ(saved.account, "station?");
+            EXPECT_EQ(saved.password, "why?\x80");
+        }
+    }
+}
+
 // A hand-written UPLOAD.INI that others may read is made the owner's alone
 // when it is first read, and the box says so once.
 TEST(InternetPage, AnUploadIniOthersCanReadIsMadePrivateOnce) {
