@@ -60,6 +60,38 @@ TEST(InternetPage, ButtonsSetTheControlsAndWriteSettingsOnlyOnThePage) {
     EXPECT_NE(h.Read("TINTS.INI").find("NO INTERNET\r\n[FTP TRANSFER]\r\nNO INTERNET\r\n"), std::string::npos);
 }
 
+// The hour box takes an hour only from a whole hour, and once the user is
+// done with it (another choice of the page, another tab, the page shown
+// again) it shows the hour that TINTS.INI holds.
+TEST(InternetPage, TheHourBoxAndTintsIniAgree) {
+    Station st;
+    TPagesDlg& d = *st.d;
+    StationState& S = st.S();
+    d.Page_control->SetActivePage(d.internet_sheet);
+    d.ftp_hourly->SetChecked(true);
+    d.ftp_hour->UserType("7h");
+    for (const char* keys : {"9", "99", "99h"}) d.ftp_hour->UserType(keys);
+    EXPECT_EQ(S.daily_upload_hour, 9);  // "9" was a whole hour on the way
+    EXPECT_EQ(d.ftp_hour->Text(), "99h");  // still being typed
+    d.ftp_daily->UserClick();
+    EXPECT_EQ(d.ftp_hour->Text(), "9h");
+    EXPECT_NE(st.h.Read("TINTS.INI").find("[FTP TRANSFER]\r\nDAILY\r\n9\r\n"), std::string::npos);
+
+    d.ftp_hour->UserType("");
+    d.Page_control->UserSelectPage(d.huegrid);
+    EXPECT_EQ(d.ftp_hour->Text(), "9h");
+    EXPECT_EQ(S.daily_upload_hour, 9);
+
+    // Left while the program changed the page, shown again by the program.
+    d.Page_control->UserSelectPage(d.internet_sheet);
+    d.ftp_hour->UserType("12 h");
+    d.ftp_hour->UserType("12 hx");
+    d.TabSheet1->Show();
+    d.internet_sheet->Show();
+    EXPECT_EQ(d.ftp_hour->Text(), "12h");
+    EXPECT_EQ(S.daily_upload_hour, 12);
+}
+
 TEST(InternetPage, ShowingThePage) {
     Station st;
     TPagesDlg& d = *st.d;
