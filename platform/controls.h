@@ -135,16 +135,20 @@ public:
     const std::vector<TTabSheet*>& Pages() const { return pages_; }
     TTabSheet* ActivePage() const { return active_; }
     // Runs the new page's OnShow when the page changes. A change by code
-    // leaves the focus where it is, so the old page's OnExit does not run.
+    // leaves the focus where it is, so the old page's OnExit does not run
+    // now but at the user's next pick of a tab.
     void SetActivePage(TTabSheet* page);
-    // The user's pick of a tab: the focus leaves the old page (its OnExit
-    // runs), then the page changes.
+    // The user's pick of a tab: the focus leaves the old page and any page
+    // code moved away from since the last pick (their OnExit runs), then the
+    // page changes.
     void UserSelectPage(TTabSheet* page);
 
 private:
     friend class TTabSheet;
+    void show(TTabSheet* page);
     std::vector<TTabSheet*> pages_;
     TTabSheet* active_ = nullptr;
+    std::vector<TTabSheet*> left_;  // left by code, OnExit not run yet
 };
 
 class TLabel : public TControl {

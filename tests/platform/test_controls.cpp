@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/application.h"
 #include "platform/controls.h"
 
@@ -126,17 +128,38 @@ TEST_F(Controls, PagesRunOnShowWhenTheyBecomeVisibleAlsoByCode) {
     TPageControl pc(&f, "pc");
     TTabSheet p0(&pc, "p0", "A"), p1(&pc, "p1", "B");
     std::vector<std::string> ev;
+    bool failExit0 = false;
     p0.OnShow = [&](TObject*) { ev.push_back("show0"); };
     p1.OnShow = [&](TObject*) { ev.push_back("show1"); };
-    p0.OnExit = [&](TObject*) { ev.push_back("exit0"); };
+    p0.OnExit = [&](TObject*) {
+        if (failExit0) {
+            failExit0 = false;
+            throw std::runtime_error("exit0 failed");
+        }
+        ev.push_back("exit0");
+    };
     p1.OnExit = [&](TObject*) { ev.push_back("exit1"); };
     EXPECT_EQ(pc.ActivePage(), &p0);
-    p1.Show();  // by code: the focus stays, no OnExit
+    p1.Show();  // by code: the focus stays in p0, no OnExit now
     p1.Show();  // already visible
+    EXPECT_EQ(ev, std::vector<std::string>{"show1"});
+    // The user's pick takes the focus out of p0, where it stayed, and of p1.
     pc.UserSelectPage(&p0);
     pc.UserSelectPage(&p0);  // already the page
+    EXPECT_EQ(ev, (std::vector<std::string>{"show1", "exit0", "exit1", "show0"}));
+
+    // Code back and forth runs no OnExit; the next pick runs each once.
+    ev.clear();
     pc.SetActivePage(&p1);
-    EXPECT_EQ(ev, (std::vector<std::string>{"show1", "exit1", "show0", "show1"}));
+    pc.SetActivePage(&p0);
+    pc.SetActivePage(&p1);
+    EXPECT_EQ(ev, (std::vector<std::string>{"show1", "show0", "show1"}));
+    failExit0 = true;  // a failed OnExit keeps the page and stays due
+    pc.UserSelectPage(&p0);
+    EXPECT_EQ(pc.ActivePage(), &p1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    pc.UserSelectPage(&p0);
+    EXPECT_EQ(ev, (std::vector<std::string>{"show1", "show0", "show1", "exit0", "exit1", "show0"}));
 
     p1.SetTabVisible(false);
     pc.UserSelectPage(&p1);  // a hidden tab cannot be picked
