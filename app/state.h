@@ -22,6 +22,10 @@ struct StationState {
     MonthTable month_table{};
     int32_t scale_max = -1;
     uint8_t current_month_loaded = 0;
+    // Month (month_str + year_str) whose table the upload preview last showed;
+    // empty until it is first drawn. Another month's JPEG is never written
+    // from it.
+    std::string preview_month;
 
     // data source and folders
     std::string client_appli;

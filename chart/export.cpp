@@ -16,15 +16,24 @@ void removeTempBitmap(const StationState& s) {
     if (FileExists(tempBitmap(s))) DeleteFile(tempBitmap(s));
 }
 
+// A preview drawn for another month is not this month's picture: the
+// month's JPEG keeps the last one drawn for it (the ended month's, redrawn
+// under the new month's clock, or a late image's month). Before the first
+// drawing the preview is nobody's and is written as it stands.
+bool ownPreview(const StationState& s) {
+    return s.preview_month.empty() || s.preview_month == s.month_str + s.year_str;
+}
+
 }  // namespace
 
 void TPagesDlg::jpg_autoClick(TObject*) {
     S.jpg_file_name = S.app_directory + "/img/" + S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
-    exportPreview(ftp_img, S, S.jpg_file_name);
+    const bool own_preview = ownPreview(S);
+    if (own_preview) exportPreview(ftp_img, S, S.jpg_file_name);
 
     read_clock();
 
-    if (S.clock_minute >= 11 && S.clock_minute <= 58 && jpgeveryday->Checked()) {
+    if (own_preview && S.clock_minute >= 11 && S.clock_minute <= 58 && jpgeveryday->Checked()) {
         S.jpg_file_name =
             S.app_directory + "/img/" + S.observer_name + "_" + S.year_str + S.month_str + S.day_str + ".jpg";
         exportPreview(ftp_img, S, S.jpg_file_name);
@@ -38,9 +47,10 @@ void TPagesDlg::save_jpg_ftpClick(TObject*) {
         MessageDlg("Please select Live processing or VESK file to transfer !", mtInformation, {mbOK});
         return;
     }
-    SaveBMP(ftp_img->Bitmap(), tempBitmap(S));
+    const bool own_preview = ownPreview(S);
+    if (own_preview) SaveBMP(ftp_img->Bitmap(), tempBitmap(S));
     S.jpg_file_name = ExtractFileName(S.jpg_file_name);
-    SaveJPEG(ftp_img->Bitmap(), S.app_directory + "/img/" + S.jpg_file_name, 90);
+    if (own_preview) SaveJPEG(ftp_img->Bitmap(), S.app_directory + "/img/" + S.jpg_file_name, 90);
     Sleep(100);
     removeTempBitmap(S);
 }

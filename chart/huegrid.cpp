@@ -7,6 +7,7 @@
 
 #include "app/builtin_settings.h"
 #include "app/pagesdlg.h"
+#include "chart/bulletin_format.h"
 
 TColor countcolor(int32_t v, int32_t m) {
     if (v == -1) return clBlack;
@@ -73,7 +74,13 @@ void text(TCanvas& c, TColor color, int x, int y, const std::string& s) {
 void TPagesDlg::tracer() {
     const MonthTable& t = S.month_table;
 
-    if (S.current_month_loaded == 1) {
+    // The preview's histogram is the clock's day, so it is drawn only from a
+    // table of the clock's month: at a month end the ended month is redrawn
+    // once more from its last bulletin, and a late image of the month before
+    // draws that month, both with the new month's clock.
+    const bool clock_month = S.month_str == TwoDigits(S.clock_month) && S.year_str == IntToStr(S.clock_year);
+    if (S.current_month_loaded == 1 && clock_month) {
+        S.preview_month = S.month_str + S.year_str;
         ftp_file->SetCaption("Files ready to Upload on VESK server : " + ExtractFileName(S.vesk_file_name) + " and " +
                              ExtractFileName(S.jpg_file_name));
         TCanvas& c = ftp_img->Canvas();

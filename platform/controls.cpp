@@ -96,7 +96,14 @@ void TTabSheet::SetVisible(bool v) {
 
 void TPageControl::SetActivePage(TTabSheet* page) {
     if (page == active_) return;
-    TTabSheet* old = active_;
+    // The focus stays in the page being left: its OnExit waits for the
+    // user's next pick of a tab, so code never saves or reloads anything of
+    // a page in the middle of its own work.
+    if (active_ && std::find(left_.begin(), left_.end(), active_) == left_.end()) left_.push_back(active_);
+    show(page);
+}
+
+void TPageControl::show(TTabSheet* page) {
     active_ = page;
     if (page && !page->TabVisible()) {
         // Showing a page whose tab is hidden makes its tab visible again.
@@ -111,26 +118,45 @@ void TPageControl::UserSelectPage(TTabSheet* page) {
     Application().Dispatch([this, page] {
         if (page == active_) return;
         // The user's click on another tab takes the focus out of the page
-        // being left: its OnExit runs before the new page shows.
-        if (TTabSheet* old = active_; old && old->OnExit) old->OnExit(old);
-        SetActivePage(page);
+        // being left, or out of the page that code moved away from, where it
+        // stayed: their OnExit runs, oldest first and each once, before the
+        // new page shows (also when the new page is one of them). A page whose
+        // OnExit fails stays due.
+        if (active_ && std::find(left_.begin(), left_.end(), active_) == left_.end()) left_.push_back(active_);
+        while (!left_.empty()) {
+            TTabSheet* p = left_.front();
+            if (p->OnExit) p->OnExit(p);
+            left_.erase(left_.begin());
+        }
+        show(page);
     });
 }
 
 // ---------------------------------------------------------------- edits and boxes
 
-void TEdit::SetText(const std::string& t) {
+void TEdit::SetText(const std::string& t) { assign(t, true); }
+
+// Held is set first: the change handler may look at it, and a text that
+// reads the same ("?" typed, or "?" for a character lost) may still change it.
+void TEdit::assign(const std::string& t, bool held) {
+    held_ = held;
     if (caption_ == t) return;
     caption_ = t;
     Changed();
     if (OnChange) OnChange(this);
 }
 
-void TEdit::UserType(const std::string& t) {
+// The view puts the edit's text back into its widget, so a lost character
+// comes back as a typed "?" at the next keystroke; which "?" it is cannot be
+// told, so the text counts as held again only once it has no "?" left.
+void TEdit::typed(const std::string& t, bool fits) {
     if (!enabled_ || ReadOnly) return;
     std::string v = clipped(t, MaxLength);
-    Application().Dispatch([this, v] { SetText(v); });
+    Application().Dispatch([this, v, fits] { assign(v, fits && (held_ || v.find('?') == std::string::npos)); });
 }
+
+void TEdit::UserType(const std::string& t) { typed(t, true); }
+void TEdit::UserTypeUtf8(const std::string& utf8) { typed(Utf8ToAnsi(utf8), Utf8FitsAnsi(utf8)); }
 
 void TComboBox::SetText(const std::string& t) {
     if (caption_ == t) return;

@@ -135,16 +135,20 @@ public:
     const std::vector<TTabSheet*>& Pages() const { return pages_; }
     TTabSheet* ActivePage() const { return active_; }
     // Runs the new page's OnShow when the page changes. A change by code
-    // leaves the focus where it is, so the old page's OnExit does not run.
+    // leaves the focus where it is, so the old page's OnExit does not run
+    // now but at the user's next pick of a tab.
     void SetActivePage(TTabSheet* page);
-    // The user's pick of a tab: the focus leaves the old page (its OnExit
-    // runs), then the page changes.
+    // The user's pick of a tab: the focus leaves the old page and any page
+    // code moved away from since the last pick (their OnExit runs), then the
+    // page changes.
     void UserSelectPage(TTabSheet* page);
 
 private:
     friend class TTabSheet;
+    void show(TTabSheet* page);
     std::vector<TTabSheet*> pages_;
     TTabSheet* active_ = nullptr;
+    std::vector<TTabSheet*> left_;  // left by code, OnExit not run yet
 };
 
 class TLabel : public TControl {
@@ -171,6 +175,18 @@ public:
     // The user typing the whole new text (clipped to MaxLength; ignored when
     // read-only or disabled).
     void UserType(const std::string& t);
+    // The same from a UTF-8 text (the view's): characters the code page
+    // cannot hold stand as "?" in Text().
+    void UserTypeUtf8(const std::string& utf8);
+    // False from a typing that lost a character until the text has no "?"
+    // left or is set by code: a handler can then refuse a text that is not
+    // what the user typed. A "?" typed as such keeps it true.
+    bool TextHeld() const { return held_; }
+
+private:
+    void assign(const std::string& t, bool held);
+    void typed(const std::string& t, bool fits);
+    bool held_ = true;
 };
 
 class TComboBox : public TControl {

@@ -511,6 +511,8 @@ std::string Utf8ToAnsi(const std::string& utf8) {
     return out;
 }
 
+bool Utf8FitsAnsi(const std::string& utf8) { return AnsiToUtf8(Utf8ToAnsi(utf8)) == utf8; }
+
 std::string SysPath(const std::string& path) { return AnsiToUtf8(path); }
 
 std::string ProgramPath(const std::string& sys) { return Utf8ToAnsi(sys); }

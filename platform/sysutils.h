@@ -157,7 +157,11 @@ void Sleep(unsigned ms);
 // ---------------------------------------------------------------- code page
 
 std::string AnsiToUtf8(const std::string& ansi);
+// Characters the code page cannot hold (and bytes that are not UTF-8) become "?".
 std::string Utf8ToAnsi(const std::string& utf8);
+// True when Utf8ToAnsi keeps every character of utf8: a "?" in the result
+// then is one the text itself holds.
+bool Utf8FitsAnsi(const std::string& utf8);
 // A path as the program holds it (Windows-1252) in the file system's encoding
 // (UTF-8), for every call that hands it to the system; and a path the system
 // gives (current folder, folder entries, dialogs) as the program holds it.

@@ -340,7 +340,7 @@ QWidget* QtView::create(TControl* c, QWidget* parent) {
         auto* le = new QLineEdit(parent);
         connect(le, &QLineEdit::textEdited, this, [this, e](const QString& t) {
             user(e, [&] {
-                e->UserType(a(t));
+                e->UserTypeUtf8(t.toStdString());
                 if (live(e)) sync(e);
             });
         });

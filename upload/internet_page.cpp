@@ -3,6 +3,10 @@
 #include "units/helpers.h"
 #include "upload/upload_rules.h"
 
+namespace {
+void showUploadHour(TPagesDlg* d);
+}  // namespace
+
 void TPagesDlg::build_internet_page() {
     ftp1 = make<TGroupBox>(internet_sheet, "ftp1");
     ftp1->SetCaption("  FTP datas Transfer :  ");
@@ -116,6 +120,7 @@ void TPagesDlg::build_internet_page() {
     ftp_10mn->OnClick = [this](TObject* s) { ftp_10mnClick(s); };
     jpgeveryday->OnClick = [this](TObject* s) { jpgeverydayClick(s); };
     ftp_hour->OnChange = [this](TObject* s) { ftp_hourChange(s); };
+    internet_sheet->OnExit = [this](TObject*) { showUploadHour(this); };
     ftp_start->OnClick = [this](TObject* s) { ftp_startClick(s); };
     ftp_stop->OnClick = [this](TObject* s) { ftp_stopClick(s); };
     upload_save->OnClick = [this](TObject* s) { upload_saveClick(s); };
@@ -140,9 +145,24 @@ void setUploadControls(TPagesDlg* d, bool enabled) {
 
 std::string uploadIni(const StationState& S) { return S.app_directory + "/UPLOAD.INI"; }
 
+// The hour box is taken only when its whole text names an hour; once the user
+// is done with it, a text that names none ("99h", "") gives way to the hour
+// kept, so the box shows what TINTS.INI holds.
+void showUploadHour(TPagesDlg* d) {
+    if (!HourOfBox(d->ftp_hour->Text())) d->ftp_hour->SetText(IntToStr(d->S.daily_upload_hour) + "h");
+}
+
+// A choice made on the page: the hour box has been left for it.
+void writeFromPage(TPagesDlg* d) {
+    if (!onInternetPage(d)) return;
+    showUploadHour(d);
+    d->writetintsini();
+}
+
 }  // namespace
 
 void TPagesDlg::internet_sheetShow(TObject*) {
+    showUploadHour(this);
     if (no_internet->Checked()) {
         setUploadControls(this, false);
         writetintsini();
@@ -188,6 +208,24 @@ void TPagesDlg::show_upload_settings() {
 
 // A password left empty keeps the saved one, which is never shown again.
 void TPagesDlg::upload_saveClick(TObject*) {
+    // A character the settings file cannot hold would be saved as "?", and
+    // the server would refuse the login with no word why: the password is
+    // never shown again.
+    const struct {
+        TEdit* edit;
+        const char* refusal;
+    } fields[] = {
+        {upload_account, "The FTP account holds a character that cannot be saved (only Western European letters "
+                         "and signs can) !"},
+        {upload_password, "The FTP password holds a character that cannot be saved (only Western European letters "
+                          "and signs can) !"},
+    };
+    for (const auto& f : fields)
+        if (!f.edit->TextHeld()) {
+            MessageDlg(f.refusal, mtInformation, {mbOK});
+            return;
+        }
+
     UploadSettings s = read_upload_settings();
     s.server = Trim(upload_server->Text());
     s.port = Trim(upload_port->Text());
@@ -205,31 +243,21 @@ void TPagesDlg::upload_saveClick(TObject*) {
 
 void TPagesDlg::no_internetClick(TObject*) {
     setUploadControls(this, false);
-    if (onInternetPage(this)) writetintsini();
+    writeFromPage(this);
 }
 void TPagesDlg::ftp_modemClick(TObject*) {
     setUploadControls(this, true);
-    if (onInternetPage(this)) writetintsini();
+    writeFromPage(this);
 }
 void TPagesDlg::ftp_dslClick(TObject* sender) { ftp_modemClick(sender); }
-void TPagesDlg::ftp_dailyClick(TObject*) {
-    if (onInternetPage(this)) writetintsini();
-}
-void TPagesDlg::ftp_hourlyClick(TObject*) {
-    if (onInternetPage(this)) writetintsini();
-}
-void TPagesDlg::ftp_12hClick(TObject*) {
-    if (onInternetPage(this)) writetintsini();
-}
-void TPagesDlg::ftp_6hClick(TObject*) {
-    if (onInternetPage(this)) writetintsini();
-}
-void TPagesDlg::ftp_10mnClick(TObject*) {
-    if (onInternetPage(this)) writetintsini();
-}
+void TPagesDlg::ftp_dailyClick(TObject*) { writeFromPage(this); }
+void TPagesDlg::ftp_hourlyClick(TObject*) { writeFromPage(this); }
+void TPagesDlg::ftp_12hClick(TObject*) { writeFromPage(this); }
+void TPagesDlg::ftp_6hClick(TObject*) { writeFromPage(this); }
+void TPagesDlg::ftp_10mnClick(TObject*) { writeFromPage(this); }
 void TPagesDlg::jpgeverydayClick(TObject*) {
     S.jpg_every_day = jpgeveryday->Checked() ? "YES" : "NO";
-    if (onInternetPage(this)) writetintsini();
+    writeFromPage(this);
 }
 
 void TPagesDlg::ftp_hourChange(TObject*) { S.daily_upload_hour = HourFromBox(ftp_hour->Text(), S.daily_upload_hour); }

@@ -182,7 +182,22 @@ bool UploadDue(UploadSchedule schedule, int clockHour, int clockMinute, int dail
     return false;
 }
 
-int32_t HourFromBox(const std::string& text, int32_t previous) {
-    int h = LeadingDigits(text.size() == 2 ? text.substr(0, 1) : text.substr(0, 2));
-    return h >= 0 && h <= 23 ? h : previous;
+std::optional<int32_t> HourOfBox(const std::string& text) {
+    size_t i = 0, n = text.size();
+    auto blanks = [&] {
+        while (i < n && text[i] == ' ') ++i;
+    };
+    blanks();
+    const size_t digits = i;
+    while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+    const size_t count = i - digits;
+    if (count < 1 || count > 2) return std::nullopt;
+    const int h = LeadingDigits(text.substr(digits, count));
+    blanks();
+    if (i < n && (text[i] == 'h' || text[i] == 'H')) ++i;
+    blanks();
+    if (i != n || h > 23) return std::nullopt;
+    return h;
 }
+
+int32_t HourFromBox(const std::string& text, int32_t previous) { return HourOfBox(text).value_or(previous); }

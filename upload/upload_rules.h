@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,10 @@ enum class UploadSchedule { NoInternet, Every10mn, Hourly, Every6h, Every12h, Da
 // Whether an armed transfer timer uploads, by the first row that applies.
 bool UploadDue(UploadSchedule schedule, int clockHour, int clockMinute, int dailyUploadHour, int lastHour);
 
-// The daily upload hour of the hour box's text ("7h", "10h"; leading digits
-// of its first character when it has two, of its first two otherwise; 0 when
-// there are none); a value outside 0..23 keeps previous.
+// The hour that the whole of the hour box's text names: one or two digits of
+// 0..23, an "h" after them or not ("7h", "07h", "7", "23h"; blanks around
+// allowed). Nothing for any other text, also while it is still being typed.
+std::optional<int32_t> HourOfBox(const std::string& text);
+// The daily upload hour of the hour box's text; any other text ("99h", "",
+// "7x") keeps previous.
 int32_t HourFromBox(const std::string& text, int32_t previous);

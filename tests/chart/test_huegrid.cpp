@@ -160,6 +160,8 @@ TEST(Preview, StationDetailsSmallChartAndHistogram) {
     h.state.current_month_loaded = 1;
     h.state.clock_day = 7;
     h.state.clock_month = 3;
+    h.state.clock_year = 2026;
+    h.state.month_str = "03";
     h.state.year_str = "2026";
     h.state.vesk_file_name = "Dupont_J_032026vesk.TXT";
     h.state.jpg_file_name = h.dir + "/img/Dupont_J_032026.jpg";
@@ -226,6 +228,8 @@ TEST(Preview, EveryTextFitsTheGapItsPositionLeaves) {
     h.state.current_month_loaded = 1;
     h.state.clock_day = 7;
     h.state.clock_month = 9;  // the longest month name
+    h.state.clock_year = 2026;
+    h.state.month_str = "09";
     h.state.year_str = "2026";
     d.cherchmax();
 
@@ -289,6 +293,9 @@ TEST(Preview, DayWithoutCountsDrawsOneDashAndNoBars) {
     h.state.current_month_loaded = 1;
     h.state.clock_day = 7;
     h.state.clock_month = 12;
+    h.state.clock_year = 2026;
+    h.state.month_str = "12";
+    h.state.year_str = "2026";
     d.cherchmax();
     const TBitmap& p = d.ftp_img->Bitmap();
     // The figure's text box, drawn after the dash, covers its first pixel.
@@ -299,7 +306,6 @@ TEST(Preview, DayWithoutCountsDrawsOneDashAndNoBars) {
     for (int y = 110; y < 206; ++y)
         for (int x = 140; x < 366; ++x) blue += p.Pixel(x, y) == clBlue;
     EXPECT_EQ(blue, 0);
-
 }
 
 TEST(Preview, SkippedUntilTheClockMonthIsLoaded) {
@@ -309,6 +315,50 @@ TEST(Preview, SkippedUntilTheClockMonthIsLoaded) {
     d.cherchmax();
     EXPECT_EQ(InkIn(d.ftp_img->Bitmap(), 0, 0, 700, 220), 0);
     EXPECT_EQ(d.ftp_file->Caption(), "");
+}
+
+// At a month end the ended month is redrawn once more under the new month's
+// clock: its table must not be drawn under the clock's date, nor its JPEG
+// replaced by the new month's preview.
+TEST(Preview, AnotherMonthsTableLeavesThePreviewAndThatMonthsJpeg) {
+    Harness h;
+    TPagesDlg& d = h.Start();
+    StationState& S = h.state;
+    SetProfile(S);
+    h.loop.SetNow(EncodeDate(2027, 1, 1) + EncodeTime(0, 1, 0, 0));
+    d.read_clock();
+    S.current_month_loaded = 1;
+    S.month_str = "01";
+    S.year_str = "2027";
+    S.scale_max = 10;
+    FillTable(S, 2);
+    d.tracer();
+    const TBitmap january = d.ftp_img->Bitmap();
+    EXPECT_TRUE(TextShownAt(january, 200, 105, " January 1 2027 ", clGreen));
+
+    h.Write("img/Dupont_J_122026.jpg", "December's last picture");
+    S.month_str = "12";
+    S.year_str = "2026";
+    FillTable(S, 5);
+    d.tracer();
+    EXPECT_EQ(d.ftp_img->Bitmap(), january);
+    EXPECT_EQ(h.Read("img/Dupont_J_122026.jpg"), "December's last picture");
+    EXPECT_EQ(S.jpg_file_name, h.Path("img/Dupont_J_122026.jpg"));
+    EXPECT_EQ(chartCell(d, 1, 0), countcolor(5, 10));  // the chart is still drawn
+    EXPECT_FALSE(h.Exists("tempo.bmp"));
+    d.ftp_no_live->Hide();
+    d.save_jpg_ftpClick(nullptr);  // the copy made before an upload neither
+    EXPECT_EQ(h.Read("img/Dupont_J_122026.jpg"), "December's last picture");
+
+    // The same month of another year is another month too.
+    S.month_str = "01";
+    S.year_str = "2026";
+    d.tracer();
+    EXPECT_EQ(d.ftp_img->Bitmap(), january);
+
+    S.year_str = "2027";
+    d.tracer();
+    EXPECT_NE(d.ftp_img->Bitmap(), january);
 }
 
 TEST(Clear, EmptiesTableGridBoxesAndChart) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/chart/chart_support.h"
 #include "tests/hrofft/hrofft_support.h"
 
 namespace {
@@ -80,15 +81,27 @@ TEST(LiveStep, LooksOnlyAtTheMarks) {
 TEST(LiveStep, TheLastImageOfTheYearGoesIntoDecember) {
     for (int last_month : {12, 1}) {
         SCOPED_TRACE(last_month);
-        HrofftStation st(at(2027, 1, 1, 0, 0, 59, 500));
+        // With last_month 12 the station ran through December's last hour;
+        // with 1 the month change had already run.
+        const bool through_december = last_month == 12;
+        HrofftStation st(through_december ? at(2026, 12, 31, 23, 50, 59, 500) : at(2027, 1, 1, 0, 0, 59, 500));
         StationState& S = st.S;
         goLive(st, last_month);
+        TBitmap december;  // December's last upload preview
+        if (through_december) {
+            st.image("2612312340", 1);
+            st.h.loop.AdvanceTo(at(2026, 12, 31, 23, 51, 0, 100));
+            december = st.d.ftp_img->Bitmap();
+            EXPECT_TRUE(TextShownAt(december, 200, 105, " December 31 2026 ", clGreen));
+        }
         st.image("2612312350", 2);
         st.h.loop.AdvanceTo(at(2027, 1, 1, 0, 1, 0, 100));
 
         EXPECT_EQ(S.expected_image, st.h.Path("hrofft/img/ab2612312350.PNG"));
-        EXPECT_EQ(st.dayFile("dec312026"), DayFileText({{143, Counted(2)}}));
-        EXPECT_EQ(RowOf(st.vesk("vesk_10db.TXT", "122026"), 31).substr(118, 5), "|  2 ");
+        EXPECT_EQ(st.dayFile("dec312026"), through_december ? DayFileText({{142, Counted(1)}, {143, Counted(2)}})
+                                                            : DayFileText({{143, Counted(2)}}));
+        EXPECT_EQ(RowOf(st.vesk("vesk_10db.TXT", "122026"), 31).substr(118, 5),
+                  through_december ? "|  3 " : "|  2 ");
         // The month change ran when the clock's month was new; either way the
         // clock's month is named afterwards and its bulletin written.
         EXPECT_EQ(S.last_month, 1);
@@ -97,9 +110,14 @@ TEST(LiveStep, TheLastImageOfTheYearGoesIntoDecember) {
         EXPECT_EQ(st.d.ComboBox4->Text(), "2027");
         EXPECT_TRUE(st.h.Exists("vesk/NAME_012027vesk.TXT"));
         EXPECT_TRUE(st.h.dialogs.messages.empty());
-        if (last_month == 12) {
-            // December's last JPEG shows its last image: the upload preview's
-            // cell of day 31, hour 23 is coloured, unlike an empty hour.
+        if (through_december) {
+            // December's JPEG keeps December's last preview: redrawn under
+            // January's clock, the ended month gets no "January 1" histogram
+            // over its first day. The encoder is deterministic.
+            const std::string expected = st.h.Path("december.jpg");
+            SaveJPEG(december, expected, 90);
+            EXPECT_TRUE(st.h.Read("img/NAME_122026.jpg") == st.h.Read(expected));
+            // Its cell of day 31, hour 23 is coloured, unlike an empty hour.
             QImage jpg(QString::fromStdString(st.h.Path("img/NAME_122026.jpg")));
             ASSERT_FALSE(jpg.isNull());
             auto cell = [&](int d, int h) { return jpg.pixelColor(399 + 8 * d + 4, 15 + 8 * h + 4); };
@@ -107,6 +125,8 @@ TEST(LiveStep, TheLastImageOfTheYearGoesIntoDecember) {
             EXPECT_GT(std::abs(last.red() - empty.red()) + std::abs(last.green() - empty.green()) +
                           std::abs(last.blue() - empty.blue()),
                       60);
+            // January's preview is January's own: a cleared table on 1 January.
+            EXPECT_TRUE(TextShownAt(st.d.ftp_img->Bitmap(), 200, 105, " January 1 2027 ", clGreen));
         }
     }
 }

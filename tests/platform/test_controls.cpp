@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/application.h"
 #include "platform/controls.h"
 
@@ -49,6 +51,38 @@ TEST_F(Controls, EditRunsOnChangeForCodeButComboBoxOnlyForTheUser) {
     EXPECT_EQ(e.Text(), "abc");
 }
 
+// What the view hands over is UTF-8; a character the code page cannot hold
+// arrives as "?", and the edit keeps that its text is not what was typed.
+TEST_F(Controls, EditKeepsWhetherTheTypedTextCouldBeHeld) {
+    TForm f("f", "f");
+    TEdit e(&f, "e");
+    const struct {
+        const char* utf8;  // the widget's whole text after the keystroke
+        const char* text;
+        bool held;
+    } steps[] = {
+        {"why?", "why?", true},                                     // a "?" typed as such
+        {"p\xC5\x91\xE2\x9C\x93\xE2\x82\xAC", "p??\x80", false},  // "pő✓€": ő and ✓ lost
+        {"p??\xE2\x82\xAC" "1", "p??\x80" "1", false},  // the widget now shows "?" for them
+        {"p?\xE2\x82\xAC" "1", "p?\x80" "1", false},     // which "?" went cannot be told
+        {"p\xE2\x82\xAC" "1", "p\x80" "1", true},        // none left
+        {"\xE6\x97\xA5", "?", false},
+    };
+    for (const auto& s : steps) {
+        e.UserTypeUtf8(s.utf8);
+        EXPECT_EQ(e.Text(), s.text) << s.text;
+        EXPECT_EQ(e.TextHeld(), s.held) << s.text;
+    }
+    e.SetText("?");  // the program's own text: the same bytes, held
+    EXPECT_TRUE(e.TextHeld());
+    e.UserTypeUtf8("\xE6\x97\xA5");
+    e.SetText("");
+    EXPECT_TRUE(e.TextHeld());
+    e.ReadOnly = true;
+    e.UserTypeUtf8("\xE6\x97\xA5");  // ignored, as any typing
+    EXPECT_TRUE(e.TextHeld());
+}
+
 TEST_F(Controls, RadioGroupsByParentAndClickOnStateChange) {
     TForm f("f", "f");
     TGroupBox g1(&f, "g1"), g2(&f, "g2");
@@ -94,17 +128,38 @@ TEST_F(Controls, PagesRunOnShowWhenTheyBecomeVisibleAlsoByCode) {
     TPageControl pc(&f, "pc");
     TTabSheet p0(&pc, "p0", "A"), p1(&pc, "p1", "B");
     std::vector<std::string> ev;
+    bool failExit0 = false;
     p0.OnShow = [&](TObject*) { ev.push_back("show0"); };
     p1.OnShow = [&](TObject*) { ev.push_back("show1"); };
-    p0.OnExit = [&](TObject*) { ev.push_back("exit0"); };
+    p0.OnExit = [&](TObject*) {
+        if (failExit0) {
+            failExit0 = false;
+            throw std::runtime_error("exit0 failed");
+        }
+        ev.push_back("exit0");
+    };
     p1.OnExit = [&](TObject*) { ev.push_back("exit1"); };
     EXPECT_EQ(pc.ActivePage(), &p0);
-    p1.Show();  // by code: the focus stays, no OnExit
+    p1.Show();  // by code: the focus stays in p0, no OnExit now
     p1.Show();  // already visible
+    EXPECT_EQ(ev, std::vector<std::string>{"show1"});
+    // The user's pick takes the focus out of p0, where it stayed, and of p1.
     pc.UserSelectPage(&p0);
     pc.UserSelectPage(&p0);  // already the page
+    EXPECT_EQ(ev, (std::vector<std::string>{"show1", "exit0", "exit1", "show0"}));
+
+    // Code back and forth runs no OnExit; the next pick runs each once.
+    ev.clear();
     pc.SetActivePage(&p1);
-    EXPECT_EQ(ev, (std::vector<std::string>{"show1", "exit1", "show0", "show1"}));
+    pc.SetActivePage(&p0);
+    pc.SetActivePage(&p1);
+    EXPECT_EQ(ev, (std::vector<std::string>{"show1", "show0", "show1"}));
+    failExit0 = true;  // a failed OnExit keeps the page and stays due
+    pc.UserSelectPage(&p0);
+    EXPECT_EQ(pc.ActivePage(), &p1);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    pc.UserSelectPage(&p0);
+    EXPECT_EQ(ev, (std::vector<std::string>{"show1", "show0", "show1", "exit0", "exit1", "show0"}));
 
     p1.SetTabVisible(false);
     pc.UserSelectPage(&p1);  // a hidden tab cannot be picked

@@ -167,6 +167,9 @@ TEST(CodePage, Windows1252BothWays) {
     EXPECT_EQ(Utf8ToAnsi("a\xE2\x82"), "a?");          // cut short
     EXPECT_EQ(Utf8ToAnsi("\xC0\xAF"), "??");           // overlong
     EXPECT_EQ(Utf8ToAnsi("\xF0\x9F\x98\x80!"), "?!");
+    EXPECT_TRUE(Utf8FitsAnsi("why? \xE2\x82\xAC 45\xC2\xB0"));
+    for (const char* lossy : {"\xE6\x97\xA5", "\xC2\x81", "a\xFF", "a\xE2\x82", "\xC0\xAF", "\xEF\xBF\xBD"})
+        EXPECT_FALSE(Utf8FitsAnsi(lossy)) << lossy;
     for (int b = 0; b < 256; ++b) {
         if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) continue;
         std::string s(1, static_cast<char>(b));

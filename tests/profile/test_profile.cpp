@@ -4,6 +4,7 @@
 
 #include "app/builtin_settings.h"
 #include "app/profile_rules.h"
+#include "chart/bulletin_format.h"
 #include "echo/day_file.h"
 #include "platform/shell.h"
 #include "tests/support/harness.h"
@@ -304,6 +305,35 @@ TEST(ProfileGate, LeavingThePageSavesWithoutDecidingAgain) {
     d.cityedit->UserType("Rome");
     d.huegrid->Show();
     EXPECT_NE(h.Read("OBSERVER.INI").find("[CITY]\r\nRi\r\n"), std::string::npos);
+}
+
+// "Open VESK File" brings the "Huegrid" page to the front: nothing of the
+// profile is saved or read back in the middle of it, and what was typed is
+// saved when the user next picks a tab, so the page shown again holds it.
+TEST(ProfileGate, WhatWasTypedOutlivesAPageChangeByTheProgram) {
+    for (bool backToObserver : {true, false}) {
+        SCOPED_TRACE(backToObserver);
+        Harness h;
+        h.Write("OBSERVER.INI", Profile{}.Ini());
+        TPagesDlg& d = h.StartShown();
+        h.loop.Advance(1);
+        d.cityedit->UserType("Rome");
+        std::string bulletin = BulletinHeader(12) + "\r\n";
+        HourRow row;
+        row.fill(1);
+        for (int day = 1; day <= 31; ++day) bulletin += BulletinDayRow(day, row) + "\r\n";
+        h.Write("other_122026vesk.TXT", bulletin);
+        h.dialogs.files.push_back(h.Path("other_122026vesk.TXT"));
+        Application().Dispatch([&] { d.OpenVESKFile1Click(nullptr); });
+        ASSERT_EQ(d.Page_control->ActivePage(), d.huegrid);
+        EXPECT_NE(h.Read("OBSERVER.INI").find("[CITY]\r\nRio\r\n"), std::string::npos);
+
+        d.Page_control->UserSelectPage(backToObserver ? d.observerp : d.HROFFT_tab);
+        EXPECT_NE(h.Read("OBSERVER.INI").find("[CITY]\r\nRome\r\n"), std::string::npos);
+        if (!backToObserver) d.Page_control->UserSelectPage(d.observerp);
+        EXPECT_EQ(d.cityedit->Text(), "Rome");
+        EXPECT_EQ(h.state.observer_city, "Rome");
+    }
 }
 
 TEST(ProfileGate, TwoCharacterNameLocksTheLiveVeskEntryAtTheNextEmailChange) {

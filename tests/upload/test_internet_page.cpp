@@ -60,6 +60,38 @@ TEST(InternetPage, ButtonsSetTheControlsAndWriteSettingsOnlyOnThePage) {
     EXPECT_NE(h.Read("TINTS.INI").find("NO INTERNET\r\n[FTP TRANSFER]\r\nNO INTERNET\r\n"), std::string::npos);
 }
 
+// The hour box takes an hour only from a whole hour, and once the user is
+// done with it (another choice of the page, another tab, the page shown
+// again) it shows the hour that TINTS.INI holds.
+TEST(InternetPage, TheHourBoxAndTintsIniAgree) {
+    Station st;
+    TPagesDlg& d = *st.d;
+    StationState& S = st.S();
+    d.Page_control->SetActivePage(d.internet_sheet);
+    d.ftp_hourly->SetChecked(true);
+    d.ftp_hour->UserType("7h");
+    for (const char* keys : {"9", "99", "99h"}) d.ftp_hour->UserType(keys);
+    EXPECT_EQ(S.daily_upload_hour, 9);  // "9" was a whole hour on the way
+    EXPECT_EQ(d.ftp_hour->Text(), "99h");  // still being typed
+    d.ftp_daily->UserClick();
+    EXPECT_EQ(d.ftp_hour->Text(), "9h");
+    EXPECT_NE(st.h.Read("TINTS.INI").find("[FTP TRANSFER]\r\nDAILY\r\n9\r\n"), std::string::npos);
+
+    d.ftp_hour->UserType("");
+    d.Page_control->UserSelectPage(d.huegrid);
+    EXPECT_EQ(d.ftp_hour->Text(), "9h");
+    EXPECT_EQ(S.daily_upload_hour, 9);
+
+    // Left while the program changed the page, shown again by the program.
+    d.Page_control->UserSelectPage(d.internet_sheet);
+    d.ftp_hour->UserType("12 h");
+    d.ftp_hour->UserType("12 hx");
+    d.TabSheet1->Show();
+    d.internet_sheet->Show();
+    EXPECT_EQ(d.ftp_hour->Text(), "12h");
+    EXPECT_EQ(S.daily_upload_hour, 12);
+}
+
 TEST(InternetPage, ShowingThePage) {
     Station st;
     TPagesDlg& d = *st.d;
@@ -111,6 +143,44 @@ TEST(InternetPage, SavingRefusesSettingsThatCannotBeUsed) {
     EXPECT_NE(st.h.dialogs.messages[0].text.find("bare host name"), std::string::npos);
     EXPECT_FALSE(st.h.Exists("UPLOAD.INI"));
     EXPECT_EQ(d.upload_password->Text(), "secret");  // still there to correct the rest
+}
+
+// The settings file holds Windows-1252: a character outside it would be
+// saved as "?" and the login refused with no word why, since the password is
+// never shown again. A "?" typed as such is saved.
+TEST(InternetPage, SavingRefusesCharactersTheSettingsFileCannotHold) {
+    const struct {
+        const char* account;
+        const char* password;  // as the view hands them over, UTF-8
+        const char* refusal;   // "": saved
+    } cases[] = {
+        {"station", "p\xC5\x91\xE2\x9C\x93\xE2\x82\xAC", "The FTP password holds a character that cannot be saved"},
+        {"stati\xC5\x91n", "secret", "The FTP account holds a character that cannot be saved"},
+        {"station?", "why?\xE2\x82\xAC", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        Station st;
+        TPagesDlg& d = *st.d;
+        const std::string ini = st.h.Path("UPLOAD.INI");
+        WriteUploadSettings(ini, UploadSettings{"ftp.example.org", "21", "old", "old"});
+        const std::string before = st.h.Read("UPLOAD.INI");
+        d.Page_control->SetActivePage(d.internet_sheet);
+        st.h.dialogs.messages.clear();
+        d.upload_account->UserTypeUtf8(c.account);
+        d.upload_password->UserTypeUtf8(c.password);
+        d.upload_save->UserClick();
+        ASSERT_EQ(st.h.dialogs.messages.size(), 1u);
+        if (*c.refusal) {
+            EXPECT_EQ(st.h.dialogs.messages[0].text.rfind(c.refusal, 0), 0u) << st.h.dialogs.messages[0].text;
+            EXPECT_EQ(st.h.Read("UPLOAD.INI"), before);
+        } else {
+            EXPECT_EQ(st.h.dialogs.Texts(), std::vector<std::string>{"FTP server settings saved."});
+            const UploadSettings saved = ReadUploadSettings(ini);
+            EXPECT_EQ(saved.account, "station?");
+            EXPECT_EQ(saved.password, "why?\x80");
+        }
+    }
 }
 
 // A hand-written UPLOAD.INI that others may read is made the owner's alone

@@ -71,6 +71,15 @@ TEST(UploadWindow, StartAndAScheduleUploadFromTheRealWindow) {
     WidgetOf<QLineEdit>(view, d->upload_port)->clear();
     typeInto(WidgetOf<QLineEdit>(view, d->upload_port), QString::number(srv.Port()));
     typeInto(WidgetOf<QLineEdit>(view, d->upload_account), "observer");
+    // An "\u0151" has no place in the settings file: refused, nothing saved.
+    typeInto(password, QString::fromUtf8("p\xC5\x91"));
+    st.h.dialogs.messages.clear();
+    WidgetOf<QPushButton>(view, d->upload_save)->click();
+    PumpView(view);
+    ASSERT_EQ(st.h.dialogs.messages.size(), 1u);
+    EXPECT_EQ(st.h.dialogs.messages[0].text.rfind("The FTP password holds a character", 0), 0u);
+    EXPECT_FALSE(st.h.Exists("UPLOAD.INI"));
+    password->clear();
     typeInto(password, "pa ss\"word");
     st.h.dialogs.messages.clear();
     WidgetOf<QPushButton>(view, d->upload_save)->click();
