@@ -145,11 +145,12 @@ void setUploadControls(TPagesDlg* d, bool enabled) {
 
 std::string uploadIni(const StationState& S) { return S.app_directory + "/UPLOAD.INI"; }
 
-// The hour box is taken only when its whole text names an hour; once the user
-// is done with it, a text that names none ("99h", "") gives way to the hour
-// kept, so the box shows what TINTS.INI holds.
+// The hour box is taken only when its whole text names an hour (an emptied
+// box is 0); once the user is done with it, it shows the hour kept in its
+// own form ("99h" gives way to it, "" becomes "0h"), as TINTS.INI holds it.
 void showUploadHour(TPagesDlg* d) {
-    if (!HourOfBox(d->ftp_hour->Text())) d->ftp_hour->SetText(IntToStr(d->S.daily_upload_hour) + "h");
+    const std::string kept = IntToStr(d->S.daily_upload_hour) + "h";
+    if (d->ftp_hour->Text() != kept) d->ftp_hour->SetText(kept);
 }
 
 // A choice made on the page: the hour box has been left for it.

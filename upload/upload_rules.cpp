@@ -188,6 +188,7 @@ std::optional<int32_t> HourOfBox(const std::string& text) {
         while (i < n && text[i] == ' ') ++i;
     };
     blanks();
+    if (i == n) return 0;  // an emptied box is the hour 0
     const size_t digits = i;
     while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
     const size_t count = i - digits;

@@ -61,8 +61,9 @@ bool UploadDue(UploadSchedule schedule, int clockHour, int clockMinute, int dail
 
 // The hour that the whole of the hour box's text names: one or two digits of
 // 0..23, an "h" after them or not ("7h", "07h", "7", "23h"; blanks around
-// allowed). Nothing for any other text, also while it is still being typed.
+// allowed); an empty box is 0. Nothing for any other text, also while it is
+// still being typed.
 std::optional<int32_t> HourOfBox(const std::string& text);
-// The daily upload hour of the hour box's text; any other text ("99h", "",
-// "7x") keeps previous.
+// The daily upload hour of the hour box's text; any other text ("99h", "7x")
+// keeps previous.
 int32_t HourFromBox(const std::string& text, int32_t previous);

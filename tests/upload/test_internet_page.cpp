@@ -77,10 +77,10 @@ TEST(InternetPage, TheHourBoxAndTintsIniAgree) {
     EXPECT_EQ(d.ftp_hour->Text(), "9h");
     EXPECT_NE(st.h.Read("TINTS.INI").find("[FTP TRANSFER]\r\nDAILY\r\n9\r\n"), std::string::npos);
 
-    d.ftp_hour->UserType("");
+    d.ftp_hour->UserType("");  // an emptied box is the hour 0
     d.Page_control->UserSelectPage(d.huegrid);
-    EXPECT_EQ(d.ftp_hour->Text(), "9h");
-    EXPECT_EQ(S.daily_upload_hour, 9);
+    EXPECT_EQ(d.ftp_hour->Text(), "0h");
+    EXPECT_EQ(S.daily_upload_hour, 0);
 
     // Left while the program changed the page, shown again by the program.
     d.Page_control->UserSelectPage(d.internet_sheet);

@@ -173,8 +173,9 @@ TEST(Schedule, HourBox) {
     } cases[] = {
         // whole hours
         {"10h", 10}, {"3h", 3}, {"0h", 0}, {"23h", 23}, {"7", 7}, {"07h", 7}, {"23", 23}, {"5 h", 5}, {" 6H ", 6},
+        {"", 0}, {"  ", 0},
         // anything else keeps the hour before: on the way, out of range, or not an hour
-        {"", 4}, {"h", 4}, {"x7h", 4}, {"7x", 4}, {"7hh", 4}, {"1 0h", 4}, {"24h", 4}, {"99h", 4}, {"123h", 4},
+        {"h", 4}, {"x7h", 4}, {"7x", 4}, {"7hh", 4}, {"1 0h", 4}, {"24h", 4}, {"99h", 4}, {"123h", 4},
         {"007h", 4}, {"-1h", 4},
     };
     for (const Case& c : cases) EXPECT_EQ(HourFromBox(c.text, 4), c.hour) << c.text;
