@@ -10,6 +10,11 @@ namespace {
 
 QString q(const std::string& ansi) { return QString::fromUtf8(AnsiToUtf8(ansi)); }
 
+// Why a name is refused.
+const char* const kWesternLettersOnly =
+    "This name holds letters that cannot be used: the names of the station's folders and files may hold only "
+    "Western European letters.";
+
 }  // namespace
 
 QString QtMessageText(const std::string& text) {
@@ -78,6 +83,17 @@ std::string QtDialogs::OpenFile(const TOpenDialog& dlg) {
     if (!filters.isEmpty()) fd.setNameFilters(filters);
     if (!preset.isEmpty()) fd.selectFile(preset);
     if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty()) return "";
-    // The system names files in UTF-8; the program holds its paths in its code page.
-    return ProgramPath(QFileInfo(fd.selectedFiles().front()).absoluteFilePath().toStdString());
+    // The system names files in UTF-8; the program holds its paths in its code
+    // page. A name that code page cannot hold is refused, never opened under
+    // a changed name; the box names it as the system does.
+    const QString picked = QFileInfo(fd.selectedFiles().front()).absoluteFilePath();
+    if (!Utf8FitsAnsi(picked.toStdString())) {
+        QMessageBox box(QMessageBox::Information, q(StockCaption(mtInformation)),
+                        picked + "\n\n" + QtMessageText(kWesternLettersOnly), QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.setDefaultButton(box.addButton(q(StockButtonText(mbOK)), QMessageBox::AcceptRole));
+        box.exec();
+        return "";
+    }
+    return ProgramPath(picked.toStdString());
 }

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -42,6 +43,49 @@ TEST(QtOpenDialog, AccentedFolderBothWays) {
 
     EXPECT_EQ(shown.toStdString(), utf8);
     EXPECT_EQ(picked, ansi + "/Station_122026vesk.TXT");
+    std::error_code ec;
+    fs::remove_all(base, ec);
+}
+
+// A name the program's code page cannot hold ("Łódź") is refused with a box
+// that names it; nothing is opened under a changed name.
+TEST(QtOpenDialog, ANameOutsideTheCodePageIsRefusedAndNamed) {
+    EnsureQtApp();
+    char tmpl[] = "/tmp/station-dialog-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string base = tmpl, folder = base + "/\xC5\x81\xC3\xB3" "d\xC5\xBA";
+    fs::create_directory(folder);
+    std::ofstream(folder + "/Station_122026vesk.TXT") << "x";
+
+    TOpenDialog dlg("OpenDialog1");
+    dlg.Filter = "VESK files (*.TXT)|*.TXT";
+    dlg.InitialDir = base;
+    QString boxText;
+    QTimer::singleShot(0, [&] {
+        auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(fd, nullptr);
+        // Into the folder, then the name typed, as a user does.
+        fd->setDirectory(QString::fromStdString(folder));
+        QTimer::singleShot(100, fd, [fd] {
+            if (auto* edit = fd->findChild<QLineEdit*>("fileNameEdit")) edit->setText("Station_122026vesk.TXT");
+            QMetaObject::invokeMethod(fd, "accept");
+        });
+    });
+    QTimer boxes;
+    int looks = 0;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        // Whatever went wrong, no dialog is left open for ever.
+        if (++looks > 500)
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxText = box->text();
+            box->accept();
+        }
+    });
+    boxes.start(10);
+    EXPECT_EQ(QtDialogs().OpenFile(dlg), "");
+    EXPECT_TRUE(boxText.startsWith(QString::fromStdString(folder + "/Station_122026vesk.TXT"))) << boxText.toStdString();
+    EXPECT_TRUE(boxText.contains("Western European letters")) << boxText.toStdString();
     std::error_code ec;
     fs::remove_all(base, ec);
 }
