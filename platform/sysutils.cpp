@@ -289,6 +289,7 @@ std::string ResolveNoCase(const std::string& path) {
     if (!d) return path;
     std::string found;
     while (dirent* e = readdir(d)) {
+        if (!Utf8FitsAnsi(e->d_name)) continue;  // never to be opened under a changed name
         std::string entry = ProgramPath(e->d_name);
         if (SameNoCase(entry, name) && FileExists(folder + entry)) {
             found = folder + entry;
@@ -307,6 +308,8 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
     if (!d) return names;
     const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     while (dirent* e = readdir(d)) {
+        // A name the code page cannot hold could only be opened changed.
+        if (!Utf8FitsAnsi(e->d_name)) continue;
         const std::string name = ProgramPath(e->d_name);
         // The same test as FileExists: anything but a folder.
         bool file = e->d_type != DT_DIR;

@@ -275,7 +275,11 @@ TEST_F(Files, AccentedNamesInTheCodePage) {
     EXPECT_TRUE(fs::is_directory(Path("M\xC3\xA9t\xC3\xA9o")));
     EXPECT_TRUE(DirectoryExists(folder));
     Put("M\xC3\xA9t\xC3\xA9o/Relev\xC3\xA9.PNG", "x");
+    // A name the code page cannot hold is not listed: it could only be
+    // opened under a changed name.
+    Put("M\xC3\xA9t\xC3\xA9o/\xC5\x81\xC3\xB3" "d\xC5\xBA.png", "x");
     EXPECT_EQ(FileNamesIn(folder), std::vector<std::string>{"Relev\xE9.PNG"});
+    EXPECT_EQ(ResolveNoCase(folder + "/?\xF3" "d?.png"), folder + "/?\xF3" "d?.png");
     EXPECT_TRUE(FileExists(folder + "/Relev\xE9.PNG"));
     EXPECT_EQ(ResolveNoCase(folder + "/relev\xE9.png"), folder + "/Relev\xE9.PNG");
     WriteFileAtomic(folder + "/caf\xE9.ini", "\xE9");
