@@ -103,8 +103,10 @@ bool isGraphic(ControlKind k) { return k == ControlKind::Label || k == ControlKi
 }  // namespace
 
 QtView::QtView() {
+    // At most once a frame; a box or dialog opening runs the event loop, so
+    // what a step showed before it is on screen.
     flush_.setSingleShot(true);
-    flush_.setInterval(0);
+    flush_.setInterval(16);
     connect(&flush_, &QTimer::timeout, this, [this] { Flush(); });
 }
 
@@ -155,10 +157,15 @@ void QtView::ControlChanged(TControl* c) {
         return;
     }
     switch (c->Kind()) {
-    // Drawing and cell filling change these thousands of times in a row.
+    // Drawing, cell filling and the progress of a long step change these
+    // thousands of times in a row: they are drawn once a frame, never by a
+    // repaint of each change (a progress bar repaints itself at once).
     case ControlKind::Image:
     case ControlKind::StringGrid:
-    case ControlKind::Memo: later(c); break;
+    case ControlKind::Memo:
+    case ControlKind::ProgressBar:
+    case ControlKind::Label:
+    case ControlKind::Shape: later(c); break;
     default: sync(c);
     }
 }

@@ -285,6 +285,7 @@ TEST_F(ProbeTest, WidgetsMirrorTheModelAndUserActionsGoThroughIt) {
     p.label.Transparent = false;
     p.label.Cursor = crHandPoint;
     p.label.Changed();
+    pump();  // drawn with the next frame
     clickOn(label);
     EXPECT_EQ(labelClicks, 1);
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -411,6 +412,8 @@ TEST_F(ProbeTest, WidgetsMirrorTheModelAndUserActionsGoThroughIt) {
     p.bar.Max = 105;
     p.bar.SetPosition(50);
     auto* pb = widget<QProgressBar>(&p.bar);
+    EXPECT_EQ(pb->value(), 0);  // not repainted at each change
+    pump();
     EXPECT_EQ(pb->maximum(), 105);
     EXPECT_EQ(pb->value(), 50);
 
