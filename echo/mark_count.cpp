@@ -97,8 +97,6 @@ private:
 
 void TPagesDlg::Button1Click(TObject*) {
     BusyGuard busy(S);
-    // Each day file is rewritten after every image: the disk is waited for
-    // once, at the end.
     DeferredSync flush;
 
     // The month, year and prefix come from the picked name and are kept here:
@@ -135,6 +133,8 @@ void TPagesDlg::Button1Click(TObject*) {
     for (const Candidate& c : images) paths.push_back(c.path);
     PngPrefetcher decoded(std::move(paths));
 
+    // Each day file is written once, when its day is done.
+    DayFileBatch dayFiles;
     auto next = images.begin();
     for (int d = 1; d <= 31; ++d) {
         const std::string DD = two(d);
@@ -170,8 +170,9 @@ void TPagesDlg::Button1Click(TObject*) {
             S.slot_l30[size_t(h)][s] = c.l30;
             S.slot_hour = h;
             S.slot_minute = m;
-            RewriteDayFile(dayFile, S.day_lines, h, m, SlotValuesAt(S, h, int(s)));
+            dayFiles.Add(dayFile, h, m, SlotValuesAt(S, h, int(s)));
             ClearSlotWork(S);
         }
+        dayFiles.Flush();
     }
 }
