@@ -2,7 +2,6 @@
 #include <map>
 
 #include "app/pagesdlg.h"
-#include "platform/textfile.h"
 #include "chart/bulletin_format.h"
 #include "echo/column_scan.h"
 #include "echo/day_file.h"
@@ -127,8 +126,6 @@ void TPagesDlg::HROFFT1Click(TObject*) {
     }
 
     BusyGuard busy(S);
-    // The files other than the day files are put on disk once, at the end.
-    DeferredSync flush;
 
     // 1. Observing method from the count mode.
     if (S.hrofft_original_count == "N") S.observing_method = "HROFFT Huegrid processing";

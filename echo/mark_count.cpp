@@ -7,7 +7,6 @@
 #include "app/pagesdlg.h"
 #include "echo/day_file.h"
 #include "echo/png_prefetch.h"
-#include "platform/textfile.h"
 
 MarkPixel ClassifyMarkPixel(TColor c) {
     const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
@@ -97,7 +96,6 @@ private:
 
 void TPagesDlg::Button1Click(TObject*) {
     BusyGuard busy(S);
-    DeferredSync flush;
 
     // The month, year and prefix come from the picked name and are kept here:
     // a timer that runs in the per-image pump may rebuild the shared names.
