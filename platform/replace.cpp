@@ -28,12 +28,17 @@ int ReplaceCalls::Rename(const std::string& temp, const std::string& target) {
 int ReplaceCalls::SyncFolder(int fd, const std::string&, const std::string&) { return ::fsync(fd); }
 
 namespace {
-ReplaceCalls systemCalls;
-ReplaceCalls* calls = &systemCalls;
+ReplaceCalls* testCalls = nullptr;
+
+// The system's calls are never destroyed: files are still written at exit.
+ReplaceCalls& calls() {
+    static ReplaceCalls* const system = new ReplaceCalls;
+    return testCalls ? *testCalls : *system;
+}
 }  // namespace
 
-ScopedReplaceCalls::ScopedReplaceCalls(ReplaceCalls& c) : before_(calls) { calls = &c; }
-ScopedReplaceCalls::~ScopedReplaceCalls() { calls = before_; }
+ScopedReplaceCalls::ScopedReplaceCalls(ReplaceCalls& c) : before_(testCalls) { testCalls = &c; }
+ScopedReplaceCalls::~ScopedReplaceCalls() { testCalls = before_; }
 
 // ---------------------------------------------------------------- names
 
@@ -122,12 +127,14 @@ int OpenTemp(const std::string& target, std::string& temp) {
     const std::string folder = FolderOf(target), name = NameOf(target);
     // A leftover can only be older than this run, so one look per file and
     // run is enough; the live step rewrites the same files every ten minutes.
+    // Never destroyed: a window destroyed at exit, after the statics, still
+    // writes its settings files.
     static std::mutex m;
-    static std::set<std::string> looked;
+    static auto* const looked = new std::set<std::string>;
     bool first;
     {
         std::lock_guard<std::mutex> lk(m);
-        first = looked.insert(target).second;
+        first = looked->insert(target).second;
     }
     if (first) RemoveStale(folder, [&](const std::string& entry) { return IsTempOf(entry, name); });
     std::string templ = folder + "/." + name + kTempTag + std::string(kTempRandom, 'X');
@@ -161,7 +168,7 @@ int SyncFolderOf(const std::string& target) {
     const std::string folder = FolderOf(target);
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return 0;
-    int err = calls->SyncFolder(fd, folder, target) != 0 ? errno : 0;
+    int err = calls().SyncFolder(fd, folder, target) != 0 ? errno : 0;
     close(fd);
     return err == EINVAL || err == ENOTSUP || err == EOPNOTSUPP ? 0 : err;
 }
@@ -205,7 +212,7 @@ ssize_t streamWrite(void* cookie, const char* data, size_t size) {
     FileReplace::State& s = *static_cast<FileReplace::State*>(cookie);
     if (s.writeErr) return 0;
     for (size_t done = 0; done < size;) {
-        const ssize_t n = calls->Write(s.fd, data + done, size - done, s.target);
+        const ssize_t n = calls().Write(s.fd, data + done, size - done, s.target);
         if (n > 0) {
             done += size_t(n);
         } else if (n < 0 && errno == EINTR) {
@@ -265,8 +272,8 @@ void FileReplace::Commit() {
     if (!err) err = SetMode(s.fd, s.target, s.mode);
     // The data is on disk before its name is: a power cut after the rename
     // must not leave an empty or partly written file under the old name.
-    if (!err && calls->SyncFile(s.fd, s.target) != 0) err = errno;
-    if (!err && calls->Rename(s.temp, s.target) != 0) err = errno;
+    if (!err && calls().SyncFile(s.fd, s.target) != 0) err = errno;
+    if (!err && calls().Rename(s.temp, s.target) != 0) err = errno;
     if (err) {
         s.abandon();  // the old file stays
         Fail(err, s.path);
