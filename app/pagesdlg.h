@@ -13,6 +13,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 
+class DayFileBatch;
 class Tabout;
 struct UploadSettings;
 
@@ -162,6 +163,9 @@ public:
     TButton* Button1 = nullptr;        // never shown: the mark count
     // The decoded PNG of the image being handled; exists only while one is.
     std::unique_ptr<TBitmap> png_object;
+    // The day files of the catch-up's walk while it runs: analyse hands each
+    // image's values to it, and each day file is written once per day.
+    DayFileBatch* day_files = nullptr;
 
     // ------------------------------------------------------------ page "Internet FTP Transfer"
     TImage* ftp_img = nullptr;

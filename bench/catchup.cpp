@@ -170,12 +170,16 @@ void BM_SerialWalk(benchmark::State& state) {
     timed(state, g_serial, [](Month& m) {
         TPagesDlg& d = m.st->d;
         m.st->S.year_str = "2026";
+        DayFileBatch dayFiles;  // as the catch-up writes them: once per day
+        d.day_files = &dayFiles;
         for (const std::string& p : m.images) {
             d.Image1->Assign(LoadPNG(p));
             d.Image1->Repaint();
             d.Edit_f->SetText(p);
             d.analyse();
         }
+        d.day_files = nullptr;
+        dayFiles.Flush();
     });
 }
 BENCHMARK(BM_SerialWalk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -133,7 +133,8 @@ void TPagesDlg::rewrite_day_file() {
     // Only a real slot has values to write; any other minute matches no line.
     SlotValues values{};
     if (S.slot_hour >= 0 && S.slot_hour <= 24 && slot >= 0 && slot <= 6) values = SlotValuesAt(S, S.slot_hour, slot);
-    RewriteDayFile(path, S.day_lines, S.slot_hour, S.slot_minute, values);
+    if (day_files) day_files->Add(path, S.slot_hour, S.slot_minute, values);
+    else RewriteDayFile(path, S.day_lines, S.slot_hour, S.slot_minute, values);
 }
 
 void TPagesDlg::analysecalibration() {

@@ -1,5 +1,7 @@
 #include "echo/day_file.h"
 
+#include <iterator>
+
 #include "platform/sysutils.h"
 #include "platform/textfile.h"
 
@@ -71,6 +73,66 @@ void RewriteDayFile(const std::string& path, std::vector<std::string>& day_lines
     const std::vector<std::string> lines = MergeDayLines(day_lines, slot_hour, slot_minute, values);
     TextWriter f(path);
     for (const std::string& l : lines) f.WriteLn(l);
+    f.Close();
+}
+
+namespace {
+
+bool sameFile(bool existed, const struct stat& a, bool exists, const struct stat& b) {
+    if (existed != exists) return false;
+    return !exists || (a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+                       a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec);
+}
+
+bool statFile(const std::string& path, struct stat& st) { return stat(SysPath(path).c_str(), &st) == 0; }
+
+}  // namespace
+
+DayFileBatch::~DayFileBatch() {
+    try {
+        Flush();
+    } catch (...) {
+    }
+}
+
+void DayFileBatch::load(const std::string& path) {
+    lines_.assign(kDayLineBuffer, std::string());
+    existed_ = statFile(path, seen_);
+    if (FileExists(path)) ReadDayLines(path, lines_);
+}
+
+void DayFileBatch::merge(int slot_hour, int slot_minute, const SlotValues& values) {
+    std::vector<std::string> merged = MergeDayLines(lines_, slot_hour, slot_minute, values);
+    lines_.assign(std::make_move_iterator(merged.begin() + 1), std::make_move_iterator(merged.end()));
+}
+
+void DayFileBatch::Add(const std::string& path, int slot_hour, int slot_minute, const SlotValues& values) {
+    if (path != path_) {
+        Flush();
+        load(path);
+        path_ = path;
+    }
+    slots_.emplace_back(slot_hour, slot_minute, values);
+    merge(slot_hour, slot_minute, values);
+}
+
+void DayFileBatch::Flush() {
+    if (path_.empty()) return;
+    const std::string path = std::move(path_);
+    path_.clear();
+    std::vector<std::tuple<int, int, SlotValues>> slots = std::move(slots_);
+    slots_.clear();
+    // Written meanwhile by someone else (a handler run from a message pump):
+    // its lines are kept as a rewrite after every image would have kept them.
+    struct stat now {};
+    const bool exists = statFile(path, now);
+    if (!sameFile(existed_, seen_, exists, now)) {
+        load(path);
+        for (const auto& [h, m, v] : slots) merge(h, m, v);
+    }
+    TextWriter f(path);
+    f.WriteLn(kDayFileHeader);
+    for (size_t k = 0; k < size_t(kDaySlots); ++k) f.WriteLn(lines_[k]);
     f.Close();
 }
 

@@ -2,7 +2,6 @@
 #include <map>
 
 #include "app/pagesdlg.h"
-#include "platform/textfile.h"
 #include "chart/bulletin_format.h"
 #include "echo/column_scan.h"
 #include "echo/day_file.h"
@@ -127,9 +126,6 @@ void TPagesDlg::HROFFT1Click(TObject*) {
     }
 
     BusyGuard busy(S);
-    // Each day file is rewritten after every image: the disk is waited for
-    // once, at the end.
-    DeferredSync flush;
 
     // 1. Observing method from the count mode.
     if (S.hrofft_original_count == "N") S.observing_method = "HROFFT Huegrid processing";
@@ -232,8 +228,22 @@ void TPagesDlg::HROFFT1Click(TObject*) {
             if (auto k = SlotOfImageName(name)) live_images.Counted(*k);
         };
 
+        // Each day file is written once, when the walk leaves its day (also
+        // when an error stops the walk), rather than after every image.
+        DayFileBatch dayFiles;
+        struct Batch {
+            TPagesDlg& d;
+            ~Batch() { d.day_files = nullptr; }
+        } batch{*this};
+        day_files = &dayFiles;
+        int walk_day = 0;
+
         S.expected_image = P;
         for (const Candidate& c : walk) {
+            if (c.day != walk_day) {
+                dayFiles.Flush();
+                walk_day = c.day;
+            }
             S.slot_hour = std::stoi(c.name.substr(c.name.size() - 8, 2));
             S.slot_minute = std::stoi(c.name.substr(c.name.size() - 6, 2));
             S.day_str = TwoDigits(c.day);
@@ -292,6 +302,8 @@ void TPagesDlg::HROFFT1Click(TObject*) {
             step(processbar, 5);
             if (marks) break;
         }
+        day_files = nullptr;
+        dayFiles.Flush();
         for (const std::string& n : S.skipped_images)
             if (auto k = SlotOfImageName(n)) live_images.Unreadable(*k, n);
         // The mark count took every image of the month.

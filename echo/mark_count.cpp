@@ -7,7 +7,6 @@
 #include "app/pagesdlg.h"
 #include "echo/day_file.h"
 #include "echo/png_prefetch.h"
-#include "platform/textfile.h"
 
 MarkPixel ClassifyMarkPixel(TColor c) {
     const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
@@ -97,9 +96,6 @@ private:
 
 void TPagesDlg::Button1Click(TObject*) {
     BusyGuard busy(S);
-    // Each day file is rewritten after every image: the disk is waited for
-    // once, at the end.
-    DeferredSync flush;
 
     // The month, year and prefix come from the picked name and are kept here:
     // a timer that runs in the per-image pump may rebuild the shared names.
@@ -135,6 +131,8 @@ void TPagesDlg::Button1Click(TObject*) {
     for (const Candidate& c : images) paths.push_back(c.path);
     PngPrefetcher decoded(std::move(paths));
 
+    // Each day file is written once, when its day is done.
+    DayFileBatch dayFiles;
     auto next = images.begin();
     for (int d = 1; d <= 31; ++d) {
         const std::string DD = two(d);
@@ -170,8 +168,9 @@ void TPagesDlg::Button1Click(TObject*) {
             S.slot_l30[size_t(h)][s] = c.l30;
             S.slot_hour = h;
             S.slot_minute = m;
-            RewriteDayFile(dayFile, S.day_lines, h, m, SlotValuesAt(S, h, int(s)));
+            dayFiles.Add(dayFile, h, m, SlotValuesAt(S, h, int(s)));
             ClearSlotWork(S);
         }
+        dayFiles.Flush();
     }
 }

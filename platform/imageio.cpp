@@ -4,13 +4,10 @@
 // lives in a plain C-style function below ("zone") that holds no C++ object
 // with a destructor, so the jump skips nothing that needs cleaning up; the
 // C++ callers turn the zone's result into exceptions.
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <bit>
 #include <csetjmp>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +21,7 @@
 
 #include "platform/graphics.h"
 #include "platform/sysutils.h"
-#include "platform/textfile.h"
+#include "platform/replace.h"
 
 namespace {
 
@@ -33,9 +30,6 @@ constexpr png_uint_32 kMaxSide = 20000;
 constexpr unsigned long long kMaxPixels = 100000000ULL;
 
 std::string openErrorText(const std::string& path) { return "Impossible d'ouvrir le fichier " + path; }
-std::string createErrorText(const std::string& path) {
-    return "Impossible de cr\xE9" "er le fichier " + path;
-}
 std::string invalidPngText(const std::string& path, const std::string& detail) {
     return "Le fichier " + path + " n'est pas une image PNG valide (" + detail + ")";
 }
@@ -365,43 +359,18 @@ int encodeJpeg(JpegEncode* e) {
 
 // ---------------------------------------------------------------- writing whole files
 
-// Writes through a temporary file in the destination's folder and renames it
-// over the destination, so that a failure, a kill or a power cut leaves an
-// older file whole. encode returns false with a reason when the data cannot
-// be encoded.
+// Replaces the file whole through FileReplace, as every rewritten file is.
+// encode returns false with a reason when the data cannot be encoded; a
+// failed write during the encoding is raised as the file error it was.
 template <class Encode>
 void writeReplacing(const std::string& path, Encode&& encode) {
-    const std::string target = SysPath(path);
-    std::string tmp;
-    int fd = OpenReplaceTemp(target, tmp);
-    if (fd < 0) throw EFCreateError(createErrorText(path));
-    FILE* fp = fdopen(fd, "wb");
-    if (!fp) {
-        close(fd);
-        unlink(tmp.c_str());
-        throw EFCreateError(createErrorText(path));
-    }
+    FileReplace out(path);
     std::string reason;
-    bool encoded = false;
-    try {
-        encoded = encode(fp, reason);
-    } catch (...) {
-        fclose(fp);
-        unlink(tmp.c_str());
-        throw;
-    }
-    bool ioFailed = ferror(fp) != 0 || fflush(fp) != 0;
-    if (ioFailed || !encoded) {
-        fclose(fp);
-        unlink(tmp.c_str());
-        if (ioFailed) throw EFCreateError(createErrorText(path));
+    if (!encode(out.File(), reason)) {
+        out.CheckWrites();
         throw EInvalidGraphic("Impossible d'enregistrer l'image " + path + " (" + reason + ")");
     }
-    int err = SetReplaceMode(fileno(fp), target);
-    if (err == 0) err = FinishReplace(fileno(fp), tmp, target);
-    else unlink(tmp.c_str());
-    fclose(fp);
-    if (err != 0) throw EFCreateError(createErrorText(path));
+    out.Commit();
 }
 
 void put16(unsigned char* p, unsigned v) {

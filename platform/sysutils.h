@@ -37,12 +37,8 @@ public:
     using Exception::Exception;
 };
 
-// A stream file that cannot be opened or created (pictures).
+// A stream file that cannot be opened (pictures).
 class EFOpenError : public Exception {
-public:
-    using Exception::Exception;
-};
-class EFCreateError : public Exception {
 public:
     using Exception::Exception;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "echo/day_file.h"
 #include "tests/support/harness.h"
@@ -137,4 +138,40 @@ TEST(DayFile, RewriteReadsOldFileAndReplacesIt) {
     std::string out = h.Read(path);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 145);
     EXPECT_EQ(out.substr(0, 6), "H UT\t1");
+}
+
+// A walk's batch leaves the bytes that a rewrite after every image leaves,
+// keeps what another writer put in meanwhile, and keeps what it counted when
+// the walk stops on an error.
+TEST(DayFile, BatchOfAWalkWritesOnceWhatRewritesWouldLeave) {
+    Harness h(false);
+    CreateDir(h.Path("data"));
+    const std::string batched = h.Path("data/A_dec152026.dat"), rewritten = h.Path("data/B_dec152026.dat");
+    // An old file with a short line, a line of data and too few lines.
+    const std::string old = std::string(kDayFileHeader) + "\r\n00:00\r\n00:10\t9\t9\t9\t0\t0\t0\r\n";
+    h.Write(batched, old);
+    h.Write(rewritten, old);
+    const std::tuple<int, int, SlotValues> images[] = {{0, 0, seven}, {4, 20, {1, 2, 3, 4, 5, 6}}, {23, 50, seven}};
+    std::vector<std::string> lines(1001);
+    DayFileBatch batch;
+    for (const auto& [hour, minute, values] : images) {
+        lines.assign(1001, "");
+        RewriteDayFile(rewritten, lines, hour, minute, values);
+        batch.Add(batched, hour, minute, values);
+    }
+    EXPECT_EQ(h.Read(batched), old);  // nothing before the day is done
+    batch.Flush();
+    EXPECT_EQ(h.Read(batched), h.Read(rewritten));
+
+    {
+        DayFileBatch walk;
+        walk.Add(batched, 1, 0, seven);
+        lines.assign(1001, "");
+        RewriteDayFile(batched, lines, 2, 0, seven);  // another writer, from a message pump
+        walk.Add(batched, 3, 0, seven);
+        // The walk stops here on an error: what it counted is still written.
+    }
+    const std::string out = h.Read(batched);
+    for (const char* line : {"00:10\t9\t9\t9\t0\t0\t0", "01:00\t7", "02:00\t7", "03:00\t7", "04:20\t1\t2\t3\t4\t5\t6"})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
 }

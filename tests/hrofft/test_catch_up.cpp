@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
+
+#include "platform/replace.h"
 
 #include "tests/hrofft/hrofft_support.h"
 
@@ -208,4 +211,71 @@ TEST(CatchUp, AFailedMonthlyFileStillStartsLiveMode) {
     EXPECT_TRUE(st.d.ftp_start->Enabled());
     EXPECT_TRUE(st.d.save_jpg_ftp->Enabled());
     EXPECT_TRUE(st.d.jpgeveryday->Enabled());
+}
+
+// The replace calls of each file, one letter each: write, sync of the data,
+// rename, sync of the folder.
+struct DiskOrder : ReplaceCalls {
+    std::map<std::string, std::string> byFile;
+    ssize_t Write(int fd, const void* data, size_t n, const std::string& target) override {
+        byFile[target] += 'w';
+        return ReplaceCalls::Write(fd, data, n, target);
+    }
+    int SyncFile(int fd, const std::string& target) override {
+        byFile[target] += 's';
+        return ReplaceCalls::SyncFile(fd, target);
+    }
+    int Rename(const std::string& temp, const std::string& target) override {
+        byFile[target] += 'r';
+        return ReplaceCalls::Rename(temp, target);
+    }
+    int SyncFolder(int fd, const std::string& folder, const std::string& target) override {
+        byFile[target] += 'f';
+        return ReplaceCalls::SyncFolder(fd, folder, target);
+    }
+};
+
+// A power cut at any moment of a catch-up leaves every file old or new:
+// each file's data is on disk before its rename, its folder after it. A day
+// file is written once, when the walk leaves its day, with the same bytes.
+TEST(CatchUp, EachFileIsOnDiskBeforeItsRenameAndADayIsWrittenOnce) {
+    for (const bool marks : {false, true}) {
+        SCOPED_TRACE(marks ? "mark count" : "column scan");
+        HrofftStation st;  // 15 December 2026, 10:00 UT
+        st.h.Write("data/NAME_dec022026.dat", DayFileText({{7, Counted(8)}}));
+        const std::string first = st.image("2612010000", 2);
+        st.image("2612010010", 3);
+        st.image("2612011230", 1);
+        st.image("2612020000", 4);
+        st.image("2612150920", 5);
+        if (marks) {
+            st.h.Write("PROCESS.INI", CrLf({"[HROFFT Original Count]", "Y", "[Echo heigt]", "12", "[Threshold]", "28"}));
+            st.d.CheckBoxhrofftoriginal->SetChecked(true);
+            st.h.dialogs.answers = {mrCancel};  // HROFFT start
+        } else {
+            st.h.dialogs.answers = {mrYes, mrCancel};  // QP copies too; HROFFT start
+        }
+        st.h.dialogs.files = {first};
+        DiskOrder order;
+        {
+            ScopedReplaceCalls watch(order);
+            st.d.HROFFT1Click(st.d.HROFFT1);
+        }
+
+        const std::regex onDiskFirst("(w*srf)+");
+        for (const auto& [file, calls] : order.byFile)
+            EXPECT_TRUE(std::regex_match(calls, onDiskFirst)) << file << ": " << calls;
+        for (const char* f : {"OBSERVER.INI", "TINTS.INI", "vesk/NAME_122026vesk.TXT", "img/NAME_122026.jpg"})
+            EXPECT_TRUE(order.byFile.count(st.h.Path(f))) << f << " not replaced";
+        for (const char* day : {"dec012026", "dec022026", "dec152026"}) {
+            const std::string& calls = order.byFile[st.h.Path(std::string("data/NAME_") + day + ".dat")];
+            EXPECT_EQ(std::count(calls.begin(), calls.end(), 'r'), 1) << day << ": " << calls;
+        }
+        // HROFFT's marks (none here) in the mark count, the echoes in the scan.
+        auto v = [&](int n) { return marks ? std::string("0\t0\t0\t0\t0\t0") : Counted(n); };
+        EXPECT_EQ(st.dayFile("dec012026"), DayFileText({{0, v(2)}, {1, v(3)}, {75, v(1)}}));
+        EXPECT_EQ(st.dayFile("dec022026"), DayFileText({{0, v(4)}, {7, Counted(8)}}));
+        EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{56, v(5)}}));
+        EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
+    }
 }

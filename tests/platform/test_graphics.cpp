@@ -495,8 +495,8 @@ TEST(SavePNG, FailuresRaiseAndLeaveTheOldFileWhole) {
     try {
         SavePNG(TBitmap(2, 2), missing);
         FAIL() << "no exception";
-    } catch (const EFCreateError& e) {
-        EXPECT_EQ(e.Message(), "Impossible de cr\xE9" "er le fichier " + missing);
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Chemin d'acc\xE8s introuvable");
     }
     // An encoder failure (no pixels) after the old file was written.
     const std::string path = dir.file("old.png");
@@ -506,8 +506,8 @@ TEST(SavePNG, FailuresRaiseAndLeaveTheOldFileWhole) {
     EXPECT_THROW(SaveJPEG(TBitmap(), path), EInvalidGraphic);
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"old.png"}) << "temporary file left behind";
-    EXPECT_THROW(SaveJPEG(TBitmap(2, 2), missing), EFCreateError);
-    EXPECT_THROW(SaveBMP(TBitmap(2, 2), missing), EFCreateError);
+    EXPECT_THROW(SaveJPEG(TBitmap(2, 2), missing), EInOutError);
+    EXPECT_THROW(SaveBMP(TBitmap(2, 2), missing), EInOutError);
 }
 
 // ---------------------------------------------------------------- JPEG and BMP

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/graphics.h"
 #include "platform/shell.h"
@@ -412,22 +413,6 @@ TEST_F(Files, WriterPermissions) {
     EXPECT_EQ(Mode(Path("chart.jpg")), 0644u);
 }
 
-TEST_F(Files, DeferredFlushStillReplacesAtOnce) {
-    {
-        DeferredSync outer;
-        WriteFileAtomic(Path("day.dat"), "1");
-        {
-            DeferredSync inner;
-            WriteFileAtomic(Path("day.dat"), "2");
-            WriteFileAtomic(Path("gone.dat"), "x");
-        }
-        EXPECT_EQ(Get("day.dat"), "2");
-        std::filesystem::remove(Path("gone.dat"));  // gone before the flush
-    }
-    EXPECT_EQ(Get("day.dat"), "2");
-    EXPECT_EQ(Names(), std::vector<std::string>{"day.dat"});
-}
-
 TEST_F(Files, WholeFileBytesAndLinks) {
     const std::string bytes("\x00\x01\r\n\xFF", 5);
     WriteFileAtomic(Path("real.bin"), bytes);
@@ -436,6 +421,111 @@ TEST_F(Files, WholeFileBytesAndLinks) {
     WriteFileAtomic(Path("link.bin"), "new");
     EXPECT_TRUE(fs::is_symlink(Path("link.bin")));
     EXPECT_EQ(Get("real.bin"), "new");
+}
+
+// The replace's system calls, one letter each (write, sync of the data,
+// rename, sync of the folder), with one kind failed when asked.
+struct FailingCalls : ReplaceCalls {
+    char fail = 0;
+    int err = EIO;
+    std::string log;
+    bool failing(char what) {
+        log += what;
+        if (fail != what) return false;
+        errno = err;
+        return true;
+    }
+    ssize_t Write(int fd, const void* data, size_t n, const std::string& t) override {
+        return failing('w') ? -1 : ReplaceCalls::Write(fd, data, n, t);
+    }
+    int SyncFile(int fd, const std::string& t) override { return failing('s') ? -1 : ReplaceCalls::SyncFile(fd, t); }
+    int Rename(const std::string& from, const std::string& to) override {
+        return failing('r') ? -1 : ReplaceCalls::Rename(from, to);
+    }
+    int SyncFolder(int fd, const std::string& folder, const std::string& t) override {
+        return failing('f') ? -1 : ReplaceCalls::SyncFolder(fd, folder, t);
+    }
+};
+
+// Every writer of whole files follows the same rules: a refused or failed
+// replace leaves the old file and no temporary file and raises the platform's
+// file error; a symbolic link stays and its file is replaced.
+TEST_F(Files, ReplaceRulesOfEveryWriter) {
+    struct Writer {
+        const char* name;
+        std::function<void(const std::string&)> write;
+    };
+    const TBitmap pic(5, 3, clRed);
+    const Writer writers[] = {
+        {"text", [](const std::string& p) { WriteFileAtomic(p, "new\r\n"); }},
+        {"PNG", [&](const std::string& p) { SavePNG(pic, p); }},
+        {"JPEG", [&](const std::string& p) { SaveJPEG(pic, p); }},
+        {"BMP", [&](const std::string& p) { SaveBMP(pic, p); }},
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> setup;  // makes "f", the file written
+        char fail;
+        int err;
+        int code;             // the error raised, 0 for none
+        const char* holder;   // the file that holds the contents afterwards
+        bool replaced;        // with the new contents, else still "old"
+        const char* calls;    // the system calls made, in order ("w+" for writes)
+    };
+    auto old = [this] { Put("f", "old"); };
+    const Case cases[] = {
+        {"plain replace", old, 0, 0, 0, "f", true, "w+srf"},
+        {"read-only file", [this] { Put("f", "old"); chmod(Path("f").c_str(), 0444); },
+         0, 0, 5, "f", false, ""},
+        {"failing write", old, 'w', ENOSPC, 101, "f", false, "w+"},
+        {"failing sync of the data", old, 's', EIO, 1000 + EIO, "f", false, "w+s"},
+        {"failing rename", old, 'r', EIO, 1000 + EIO, "f", false, "w+sr"},
+        // The file is already replaced; a disk that cannot keep it is still told.
+        {"failing sync of the folder", old, 'f', EIO, 1000 + EIO, "f", true, "w+srf"},
+        {"folder that cannot be synced", old, 'f', EINVAL, 0, "f", true, "w+srf"},
+        {"link to a file", [this] { Put("real", "old"); fs::create_symlink("real", Path("f")); },
+         0, 0, 0, "real", true, "w+srf"},
+        {"link to a file not there yet", [this] { fs::create_symlink("later", Path("f")); },
+         0, 0, 0, "later", true, "w+srf"},
+        {"read-only file behind a link",
+         [this] {
+             Put("real", "old");
+             chmod(Path("real").c_str(), 0444);
+             fs::create_symlink("real", Path("f"));
+         },
+         0, 0, 5, "real", false, ""},
+    };
+    for (const Writer& w : writers) {
+        fs::create_directory(Path("ref"));
+        w.write(Path("ref/new"));
+        const std::string fresh = Get("ref/new");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+            fs::remove_all(dir);
+            fs::create_directory(dir);
+            c.setup();
+            const bool link = fs::is_symlink(Path("f"));
+            FailingCalls calls;
+            calls.fail = c.fail;
+            calls.err = c.err;
+            std::pair<int, std::string> raised;
+            {
+                ScopedReplaceCalls use(calls);
+                raised = IoError([&] { w.write(Path("f")); });
+            }
+            EXPECT_EQ(raised.first, c.code);
+            if (c.code) EXPECT_EQ(raised.second, InOutErrorText(c.code));
+            if (c.code == 5) EXPECT_EQ(raised.second, "Acc\xE8s au fichier refus\xE9");
+            EXPECT_EQ(Get(c.holder), c.replaced ? fresh : "old");
+            EXPECT_EQ(fs::is_symlink(Path("f")), link);
+            for (const std::string& n : Names()) EXPECT_EQ(n.find(".tmp"), std::string::npos) << n;
+            std::string seen;  // a run of writes as "w+"
+            for (size_t i = 0; i < calls.log.size(); ++i)
+                if (calls.log[i] != 'w') seen += calls.log[i];
+                else if (i == 0 || calls.log[i - 1] != 'w') seen += "w+";
+            EXPECT_EQ(seen, c.calls);
+        }
+    }
 }
 
 // A run killed in the middle of writing path: it leaves its temporary file.
