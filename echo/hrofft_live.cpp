@@ -215,8 +215,9 @@ void TPagesDlg::HROFFT1Click(TObject*) {
                 for (int m = 0; m <= 50; m += 10) {
                     Candidate c{day, base + TwoDigits(day) + TwoDigits(h) + TwoDigits(m) + ".png", {}};
                     c.on_disk = folder.Find(c.name);
-                    // The mark count takes the whole month from the first image.
-                    if (!c.on_disk.empty() && !(marks && !present.empty())) present.push_back(c.on_disk);
+                    // The mark count decodes the whole month itself, from the
+                    // first image on: nothing is decoded here for it.
+                    if (!c.on_disk.empty() && !marks) present.push_back(c.on_disk);
                     walk.push_back(std::move(c));
                 }
         PngPrefetcher prefetch(present);
@@ -265,23 +266,19 @@ void TPagesDlg::HROFFT1Click(TObject*) {
                 ~Release() { d.png_object.reset(); }
             } release{*this};
             // One decode, straight into the picture; the PNG object takes the
-            // annotated picture for the QP copy.
-            try {
-                Image1->Assign(prefetch.Take(c.on_disk));
-            } catch (const std::exception& e) {
-                // An image that does not decode (cut short, still being
-                // written) keeps its slot's old line; the walk goes on.
-                if (!isReadError(e)) throw;
-                if (!marks) {
+            // annotated picture for the QP copy. The mark count shows each
+            // image it decodes, and names one that does not decode among its
+            // own skips.
+            if (!marks) {
+                try {
+                    Image1->Assign(prefetch.Take(c.on_disk));
+                } catch (const std::exception& e) {
+                    // An image that does not decode (cut short, still being
+                    // written) keeps its slot's old line; the walk goes on.
+                    if (!isReadError(e)) throw;
                     S.skipped_images.push_back(c.on_disk);
                     continue;
                 }
-                // The mark count still takes the rest of the month; it names
-                // this image among its own skips.
-                Edit_f->SetText(c.on_disk);
-                Button1Click(this);
-                pb1->SetPosition(c.day);
-                break;
             }
             png_object = std::make_unique<TBitmap>();
             step(processbar, 5);

@@ -11,7 +11,7 @@
 Harness::Harness(bool placeholder) {
     char buf[4096];
     oldCwd_ = getcwd(buf, sizeof buf) ? buf : "/";
-    std::string tmpl = (std::filesystem::temp_directory_path() / "station-scratch-XXXXXX").string();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "station-test-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
     dir = tmpl;
     if (chdir(dir.c_str()) != 0) throw std::runtime_error("chdir failed");
