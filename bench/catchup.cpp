@@ -23,6 +23,7 @@
 #include "echo/png_prefetch.h"
 #include "tests/hrofft/hrofft_support.h"
 #include "tests/marks/png_files.h"
+#include "tests/support/qtapp.h"
 
 namespace {
 
@@ -124,8 +125,7 @@ void BM_DecodeAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void catchUp(Month& m, bool marks) {
-    HrofftStation& st = *m.st;
+void catchUp(HrofftStation& st, const Month& m, bool marks) {
     std::filesystem::remove(st.h.Path("vesk/" + st.S.observer_name + "_122026vesk.TXT"));
     st.h.Write("PROCESS.INI", CrLf({"[HROFFT Original Count]", marks ? "Y" : "N", "[Echo heigt]", "12",
                                     "[Threshold]", "28"}));
@@ -150,7 +150,7 @@ bool wholeMonth(Month& m, const std::string& last_line) {
 
 void BM_CatchUp(benchmark::State& state) {
     timed(state, g_catchup, [&](Month& m) {
-        catchUp(m, false);
+        catchUp(*m.st, m, false);
         if (!wholeMonth(m, "23:50\t")) state.SkipWithError("the catch-up did not reach the month's end");
     });
 }
@@ -159,11 +159,40 @@ BENCHMARK(BM_CatchUp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_CatchUpMarks(benchmark::State& state) {
     timed(state, g_marks, [&](Month& m) {
         std::filesystem::remove(m.st->h.Path("data/" + m.st->S.observer_name + "_dec312026.dat"));
-        catchUp(m, true);
+        catchUp(*m.st, m, true);
         if (!wholeMonth(m, "23:50\t")) state.SkipWithError("the mark count did not reach the month's end");
     });
 }
 BENCHMARK(BM_CatchUpMarks)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The catch-up in the window: the real Qt view attached (offscreen), so the
+// pictures, bars and labels it changes are drawn as they would be on screen.
+double g_view = 0, g_view_marks = 0;
+void catchUpInTheWindow(benchmark::State& state, double& out, bool marks) {
+    Month& m = month();
+    EnsureQtApp();
+    QtView view;
+    SetControlObserver(&view);
+    {
+        HrofftStation st(EncodeDate(2027, 1, 15) + EncodeTime(10, 0, 0, 0));
+        st.d.Show();
+        PumpView(view);
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            catchUp(st, m, marks);
+            PumpView(view);
+            out = seconds(t0);
+        }
+        if (st.dayFile("dec312026").find("23:50\t") == std::string::npos)
+            state.SkipWithError("the catch-up did not reach the month's end");
+    }
+    SetControlObserver(nullptr);
+    state.counters["ms_per_image"] = 1000 * out / double(m.images.size());
+}
+void BM_CatchUpInTheWindow(benchmark::State& state) { catchUpInTheWindow(state, g_view, false); }
+BENCHMARK(BM_CatchUpInTheWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_CatchUpMarksInTheWindow(benchmark::State& state) { catchUpInTheWindow(state, g_view_marks, true); }
+BENCHMARK(BM_CatchUpMarksInTheWindow)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The catch-up's per-image work on one thread: decode, show, scan, day file.
 void BM_SerialWalk(benchmark::State& state) {
@@ -192,11 +221,17 @@ void BM_Ratios(benchmark::State& state) {
         state.counters["catch_up/decode"] = g_catchup / g_decode;
         state.counters["catch_up_marks/decode"] = g_marks / g_decode;
         state.counters["serial_walk/decode"] = g_serial / g_decode;
+        state.counters["window/decode"] = g_view / g_decode;
+        state.counters["window_marks/decode"] = g_view_marks / g_decode;
         std::fprintf(stderr,
-                     "%zu images, libpng decode alone %.1f s: LoadPNG alone %.3f, catch-up %.3f, "
-                     "catch-up in the original-count mode %.3f, serial walk %.3f (times the decode alone)\n",
-                     month().images.size(), g_decode, g_loadpng / g_decode, g_catchup / g_decode,
-                     g_marks / g_decode, g_serial / g_decode);
+                     "%zu images, libpng decode alone %.1f s: LoadPNG alone %.3f, catch-up %.3f (in the window "
+                     "%.3f), catch-up in the original-count mode %.3f (in the window %.3f), serial walk %.3f "
+                     "(times the decode alone)\n",
+                     month().images.size(), g_decode, g_loadpng / g_decode, g_catchup / g_decode, g_view / g_decode,
+                     g_marks / g_decode, g_view_marks / g_decode, g_serial / g_decode);
+        if (g_catchup > 0 && g_marks > 0)
+            std::fprintf(stderr, "in the window / headless: catch-up %.2f, original-count mode %.2f\n",
+                         g_view / g_catchup, g_view_marks / g_marks);
     }
     month().st.reset();  // the temporary folder goes with it
 }
