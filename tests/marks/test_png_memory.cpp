@@ -8,22 +8,9 @@
 
 #include "platform/graphics.h"
 #include "tests/marks/png_files.h"
+#include "tests/support/big_inputs.h"
 
 namespace {
-
-// The peak resident size of this process since the last reset, in bytes.
-long long peakBytes() {
-    std::ifstream f("/proc/self/status");
-    for (std::string line; std::getline(f, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stoll(line.substr(6)) * 1024;
-    return -1;
-}
-
-bool resetPeak() {
-    std::ofstream f("/proc/self/clear_refs");
-    f << "5";
-    return bool(f.flush());
-}
 
 // 20000 x 5000 black RGB pixels compress to about 300 KB.
 bool writeHugePng(const std::string& path, int w, int h) {
@@ -42,17 +29,17 @@ TEST(LoadPNGMemory, HugeImageDecodesIntoOneBitmap) {
     const int w = 20000, h = 5000;
     ASSERT_TRUE(writeHugePng(path, w, h));
     EXPECT_LT(std::filesystem::file_size(path), 1'000'000u);
-    if (!resetPeak()) {
+    if (!ResetPeak()) {
         std::filesystem::remove_all(dir);
         GTEST_SKIP() << "the peak resident size cannot be reset here";
     }
-    const long long before = peakBytes();
+    const long long before = PeakBytes();
     long long after = 0;
     {
         const TBitmap b = LoadPNG(path);
         ASSERT_EQ(b.Width(), w);
         EXPECT_EQ(b.Pixel(w - 1, h - 1), clBlack);
-        after = peakBytes();
+        after = PeakBytes();
     }
     std::filesystem::remove_all(dir);
     const long long image = 4LL * w * h;  // one TColor per pixel

@@ -7,6 +7,7 @@
 #include "chart/bulletin_format.h"
 #include "echo/day_file.h"
 #include "platform/shell.h"
+#include "tests/support/recording_shell.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -56,20 +57,6 @@ int count(const ScriptedDialogs& dl, const std::string& text) {
     for (const auto& m : dl.messages) n += m.text == text;
     return n;
 }
-
-class RecordingShell : public Shell {
-public:
-    std::vector<std::string> opened;
-    int OpenUrl(const std::string& url) override {
-        opened.push_back(url);
-        return SE_OK;
-    }
-    int StartProgram(const std::string& program, const std::vector<std::string>&, const std::string&, int,
-                     const std::string&) override {
-        opened.push_back(program);
-        return SE_OK;
-    }
-};
 
 struct ShellFixture : ::testing::Test {
     RecordingShell shell;

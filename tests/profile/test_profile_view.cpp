@@ -16,6 +16,7 @@
 #include "app/builtin_settings.h"
 #include "platform/shell.h"
 #include "qt/view.h"
+#include "tests/support/recording_shell.h"
 #include "tests/support/harness.h"
 #include "tests/support/qtapp.h"
 
@@ -25,15 +26,6 @@ void ensureApp() { EnsureQtApp(); }
 
 struct WithApp {
     WithApp() { ensureApp(); }
-};
-
-class UrlRecorder : public Shell {
-public:
-    std::vector<std::string> opened;
-    int OpenUrl(const std::string& url) override {
-        opened.push_back(url);
-        return SE_OK;
-    }
 };
 
 class GateView : public ::testing::Test, protected WithApp {
@@ -75,7 +67,7 @@ protected:
         return nullptr;
     }
 
-    UrlRecorder shell;
+    RecordingShell shell;
     Harness h;
     QtView view;
 };

@@ -29,6 +29,7 @@
 #include "qt/qtdialogs.h"
 #include "qt/qtloop.h"
 #include "qt/view.h"
+#include "tests/support/recording_shell.h"
 #include "tests/support/harness.h"
 #include "tests/support/qtapp.h"
 
@@ -123,20 +124,6 @@ public:
 
 private:
     QtDialogs real_;
-};
-
-class UrlRecorder : public Shell {
-public:
-    std::vector<std::string> opened;
-    int OpenUrl(const std::string& url) override {
-        opened.push_back(url);
-        return SE_OK;
-    }
-    int StartProgram(const std::string& program, const std::vector<std::string>&, const std::string&, int,
-                     const std::string&) override {
-        opened.push_back(program);
-        return SE_OK;
-    }
 };
 
 QAction* find(const QList<QAction*>& actions, const QString& text) {
@@ -438,7 +425,7 @@ protected:
     void pickSource(const QString& item, const std::vector<std::string>& files, const std::string& chosen,
                     const std::string& client, const char* status);
 
-    UrlRecorder shell;
+    RecordingShell shell;
     AnsweredQtDialogs boxes;
     std::unique_ptr<QtLoop> qtloop;  // outlives the window's timers
     Harness h;

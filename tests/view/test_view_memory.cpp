@@ -13,37 +13,10 @@
 #include <vector>
 
 #include "qt/view.h"
+#include "tests/marks/png_files.h"
 #include "tests/support/big_inputs.h"
 #include "tests/support/harness.h"
 #include "tests/support/qtapp.h"
-
-namespace {
-
-// A w x h PNG whose rows are all row (unfiltered, quick to compress: a
-// 20000 x 5000 picture of one colour takes about 1.3 MB).
-bool writeRepeatedRows(const std::string& path, int w, int h, const std::vector<unsigned char>& row) {
-    FILE* fp = fopen(path.c_str(), "wb");
-    if (!fp) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        fclose(fp);
-        return false;
-    }
-    png_init_io(png, fp);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, 0, PNG_FILTER_NONE);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) png_write_row(png, row.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return fclose(fp) == 0;
-}
-
-}  // namespace
 
 // A small file claiming 20000 x 5000 pixels as the placeholder: start-up
 // loads it into the HROFFT picture, which the window then shows.
@@ -53,7 +26,7 @@ TEST(ViewMemory, AHugePlaceholderIsShownWithoutASecondFullCopy) {
     const int w = 20000, hgt = 5000;
     std::vector<unsigned char> row(size_t(w) * 3);
     for (size_t i = 0; i < row.size(); i += 3) row[i] = 0x20, row[i + 1] = 0x40, row[i + 2] = 0x60;
-    ASSERT_TRUE(writeRepeatedRows(h.Path("no_file.png"), w, hgt, row));
+    ASSERT_TRUE(WritePngRows(h.Path("no_file.png"), w, hgt, 8, PNG_COLOR_TYPE_RGB, {}, 0, 1, [&](int) { return row.data(); }));
     EXPECT_LT(std::filesystem::file_size(h.Path("no_file.png")), 2'000'000u);
 
     QtView view;
