@@ -58,3 +58,7 @@ std::string CrLf(std::initializer_list<std::string> lines);
 // $STATION_SCREENSHOTS instead when that is set).
 const std::string& ScratchDir();
 std::string ScreenshotDir();
+
+// An OBSERVER.INI whose profile is complete (the program unlocks itself),
+// for the observer name given.
+std::string CompleteProfileIni(const std::string& name);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/profile_rules.h"
 #include "tests/support/harness.h"
 
 Harness::Harness(bool placeholder) {
@@ -100,4 +101,14 @@ std::string ScreenshotDir() {
     const std::string dir = kept && *kept ? std::string(kept) : ScratchDir() + "/screenshots";
     std::filesystem::create_directories(dir);
     return dir;
+}
+
+std::string CompleteProfileIni(const std::string& name) {
+    return CrLf({"[FIRST NAME]", "Ann", "[NAME]", name, "[COUNTRY]", "France ", "[CITY]", "Rio", "[LONGITUDE Deg]",
+                 "7", "[LONGITUDE MN]", "5", "[LONGITUDE Sec]", "0", "[LONGITUDE +/-]", "-", "[LATITUDE Deg]", "45",
+                 "[LATITUDE MN]", "5", "[LATITUDE Sec]", "30", "[LATITUDE +/-]", "+", "[LONGITUDE GMAP]", "2.35",
+                 "[LATITUDE GMAP]", "48.85", "[FREQUENCY]", "143.05", "[ANTENNA]", "Yagi", "[AZIMUT Deg]", "90",
+                 "[ELEVATION Deg]", "10", "[PRE-AMPLIFIER]", "none", "[RECEIVER]", "FT-817", "[OBSERVING METHOD]",
+                 "Radio", "[REMARKS]", "PC", "[E]", ScrambleEmail("obs@host.example"), "[Client Appli]", " ",
+                 "[Os]", "Windows XP"});
 }

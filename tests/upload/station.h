@@ -22,15 +22,6 @@
 
 namespace upload_test {
 
-inline std::string ProfileIni(const std::string& name) {
-    return CrLf({"[FIRST NAME]", "Ann", "[NAME]", name, "[COUNTRY]", "France ", "[CITY]", "Rio", "[LONGITUDE Deg]",
-                 "7", "[LONGITUDE MN]", "5", "[LONGITUDE Sec]", "0", "[LONGITUDE +/-]", "-", "[LATITUDE Deg]", "45",
-                 "[LATITUDE MN]", "5", "[LATITUDE Sec]", "30", "[LATITUDE +/-]", "+", "[LONGITUDE GMAP]", "2.35",
-                 "[LATITUDE GMAP]", "48.85", "[FREQUENCY]", "143.05", "[ANTENNA]", "Yagi", "[AZIMUT Deg]", "90",
-                 "[ELEVATION Deg]", "10", "[PRE-AMPLIFIER]", "none", "[RECEIVER]", "FT-817", "[OBSERVING METHOD]",
-                 "Radio", "[REMARKS]", "PC", "[E]", ScrambleEmail("obs@host.example"), "[Client Appli]", " ",
-                 "[Os]", "Windows XP"});
-}
 
 // Every value a control of interest took, in order (repeats dropped).
 class Recorder : public ControlObserver {
@@ -68,7 +59,7 @@ struct Station {
     // With loop, the window runs on that loop instead of the harness's.
     explicit Station(bool withBulletin = true, EventLoop* loop = nullptr) {
         if (loop) Application().SetLoop(loop);
-        h.Write("OBSERVER.INI", ProfileIni(kName));
+        h.Write("OBSERVER.INI", CompleteProfileIni(kName));
         d = &h.Start();
         S().month_str = "12";
         S().year_str = "2026";

@@ -349,15 +349,6 @@ TEST_F(MenuMechanism, AWindowWhoseFormGoesInItsOwnMenuHandlerStaysUntilTheClickI
 
 namespace {
 
-std::string ProfileIni() {
-    return CrLf({"[FIRST NAME]", "Ann", "[NAME]", "Obs", "[COUNTRY]", "France ", "[CITY]", "Rio", "[LONGITUDE Deg]",
-                 "7", "[LONGITUDE MN]", "5", "[LONGITUDE Sec]", "0", "[LONGITUDE +/-]", "-", "[LATITUDE Deg]", "45",
-                 "[LATITUDE MN]", "5", "[LATITUDE Sec]", "30", "[LATITUDE +/-]", "+", "[LONGITUDE GMAP]", "2.35",
-                 "[LATITUDE GMAP]", "48.85", "[FREQUENCY]", "143.05", "[ANTENNA]", "Yagi", "[AZIMUT Deg]", "90",
-                 "[ELEVATION Deg]", "10", "[PRE-AMPLIFIER]", "none", "[RECEIVER]", "FT-817", "[OBSERVING METHOD]",
-                 "Radio", "[REMARKS]", "PC", "[E]", ScrambleEmail("obs@host.example"), "[Client Appli]", " ",
-                 "[Os]", "Windows XP"});
-}
 
 // A bulletin of March 2024 whose only count is 11 on day 1, hour 1.
 std::string March2024Bulletin() {
@@ -393,7 +384,7 @@ protected:
         Application().SetDialogs(&boxes);
         SetControlObserver(&view);
         h.loop.SetNow(EncodeDate(2024, 3, 15) + EncodeTime(10, 20, 0, 0));
-        h.Write("OBSERVER.INI", ProfileIni());
+        h.Write("OBSERVER.INI", CompleteProfileIni("Obs"));
         std::filesystem::create_directory(h.Path("src"));
         d = &h.StartShown();
         // The profile gate: the menus, then the controls 1 ms later.
