@@ -433,6 +433,10 @@ bool Shell::WaitProgram(long pid, int timeout_ms, int* exit_code) {
     else if (!r.cv.wait_for(lk, std::chrono::milliseconds(timeout_ms), ended))
         return false;
     if (exit_code) *exit_code = r.exit_codes[pid];
+    // Its exit is taken: a station starting curl every ten minutes for
+    // months keeps no entry of each.
+    r.started.erase(pid);
+    r.exit_codes.erase(pid);
     return true;
 }
 

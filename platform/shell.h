@@ -34,7 +34,8 @@ public:
                              const std::string& workdir, int show, const std::string& stdin_text = "");
     // Waits up to timeout_ms (-1: without limit) for a program this process
     // started to end; true with its exit code (128 + signal when killed) once
-    // it has ended, false while it still runs or when pid is unknown.
+    // it has ended, false while it still runs or when pid is unknown. Once its
+    // exit has been taken, the child is forgotten (its pid is unknown then).
     virtual bool WaitProgram(long pid, int timeout_ms, int* exit_code);
     // Process id of the last program StartProgram started (0: none yet).
     long LastStartedPid() const { return last_pid_; }

@@ -5,18 +5,7 @@
 #include <regex>
 
 #include "platform/replace.h"
-
 #include "tests/hrofft/hrofft_support.h"
-
-namespace {
-
-bool hasMessage(const ScriptedDialogs& d, const std::string& part) {
-    for (const auto& m : d.messages)
-        if (m.text.find(part) != std::string::npos) return true;
-    return false;
-}
-
-}  // namespace
 
 TEST(CatchUp, CountsTheMonthsImagesAndStartsLiveMode) {
     HrofftStation st;  // 15 December 2026, 10:00 UT

@@ -656,6 +656,8 @@ TEST_F(ShellTest, ExitCodeAndUnknownPid) {
     EXPECT_EQ(Finish(sh), 3);
     int code;
     EXPECT_FALSE(sh.WaitProgram(1, 0, &code));
+    // Its exit taken, the child is forgotten.
+    EXPECT_FALSE(sh.WaitProgram(sh.LastStartedPid(), 0, &code));
 }
 
 TEST_F(ShellTest, ErrorCodes) {
