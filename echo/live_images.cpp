@@ -46,19 +46,11 @@ std::string SlotStamp(SlotKey k) {
     return buf;
 }
 
-void SlotMonth(SlotKey k, int& year, int& month) {
-    uint16_t y = 0, m = 0, d = 0;
-    DecodeDate(TDateTime(k / 1440), y, m, d);
-    year = y;
-    month = m;
-}
-
 void LiveImages::Reset(const std::string& image_prefix, SlotKey from) {
     *this = LiveImages();
     prefix_ = image_prefix;
     folder_ = ExtractFilePath(image_prefix);
     name_prefix_ = LowerCase(ExtractFileName(image_prefix));
-    active_ = !image_prefix.empty();
     from_ = from;
 }
 

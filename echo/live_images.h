@@ -18,8 +18,6 @@ SlotKey SlotOf(int year, int month, int day, int hour, int minute);
 std::optional<SlotKey> SlotOfImageName(const std::string& name);
 // YYMMDDHHMI of a slot.
 std::string SlotStamp(SlotKey k);
-// Year and month of a slot.
-void SlotMonth(SlotKey k, int& year, int& month);
 
 class LiveImages {
 public:
@@ -27,7 +25,6 @@ public:
     // slots from `from` on are this run's; nothing of them is counted yet.
     void Reset(const std::string& image_prefix, SlotKey from);
     const std::string& Prefix() const { return prefix_; }
-    bool Active() const { return active_; }
 
     bool IsCounted(SlotKey k) const { return counted_.count(k) != 0; }
     void Counted(SlotKey k);
@@ -54,7 +51,6 @@ public:
 private:
     void refresh();
     std::string prefix_, folder_, name_prefix_;
-    bool active_ = false;
     SlotKey from_ = 0;
     std::set<SlotKey> counted_;
     // slot -> name on disk, from the last listing

@@ -19,11 +19,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A temporary folder of one test, removed with it.
+struct DialogFolder {
+    std::string path;
+    DialogFolder() {
+        char tmpl[] = "/tmp/station-dialog-XXXXXX";
+        path = mkdtemp(tmpl) ? tmpl : "";
+    }
+    ~DialogFolder() {
+        std::error_code ec;
+        if (!path.empty()) fs::remove_all(path, ec);
+    }
+};
+
 TEST(QtOpenDialog, AccentedFolderBothWays) {
     EnsureQtApp();
-    char tmpl[] = "/tmp/station-dialog-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string base = tmpl;
+    const DialogFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string base = tmp.path;
     const std::string utf8 = base + "/M\xC3\xA9t\xC3\xA9o", ansi = base + "/M\xE9t\xE9o";
     fs::create_directory(utf8);
     std::ofstream(utf8 + "/Station_122026vesk.TXT") << "x";
@@ -43,17 +56,15 @@ TEST(QtOpenDialog, AccentedFolderBothWays) {
 
     EXPECT_EQ(shown.toStdString(), utf8);
     EXPECT_EQ(picked, ansi + "/Station_122026vesk.TXT");
-    std::error_code ec;
-    fs::remove_all(base, ec);
 }
 
 // A name the program's code page cannot hold ("Łódź") is refused with a box
 // that names it; nothing is opened under a changed name.
 TEST(QtOpenDialog, ANameOutsideTheCodePageIsRefusedAndNamed) {
     EnsureQtApp();
-    char tmpl[] = "/tmp/station-dialog-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string base = tmpl, folder = base + "/\xC5\x81\xC3\xB3" "d\xC5\xBA";
+    const DialogFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string base = tmp.path, folder = base + "/\xC5\x81\xC3\xB3" "d\xC5\xBA";
     fs::create_directory(folder);
     std::ofstream(folder + "/Station_122026vesk.TXT") << "x";
 
@@ -86,17 +97,15 @@ TEST(QtOpenDialog, ANameOutsideTheCodePageIsRefusedAndNamed) {
     EXPECT_EQ(QtDialogs().OpenFile(dlg), "");
     EXPECT_TRUE(boxText.startsWith(QString::fromStdString(folder + "/Station_122026vesk.TXT"))) << boxText.toStdString();
     EXPECT_TRUE(boxText.contains("Western European letters")) << boxText.toStdString();
-    std::error_code ec;
-    fs::remove_all(base, ec);
 }
 
 // The image dialog's pattern filters the list, in either case of the names,
 // and stands in the file-name box.
 TEST(QtOpenDialog, APresetPatternFiltersAndFillsTheNameBox) {
     EnsureQtApp();
-    char tmpl[] = "/tmp/station-dialog-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string base = tmpl;
+    const DialogFolder tmp;
+    ASSERT_FALSE(tmp.path.empty());
+    const std::string base = tmp.path;
     for (const char* n : {"ab2612150000.png", "AB2612150010.PNG", "ab2611150000.png"}) std::ofstream(base + "/" + n) << "x";
 
     TOpenDialog dlg("Openpng");
@@ -123,8 +132,6 @@ TEST(QtOpenDialog, APresetPatternFiltersAndFillsTheNameBox) {
     EXPECT_EQ(nameBox, "*2612*.PNG");
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"AB2612150010.PNG", "ab2612150000.png"}));
-    std::error_code ec;
-    fs::remove_all(base, ec);
 }
 
 }  // namespace
