@@ -284,6 +284,8 @@ public:
     // upload hidden, the settings written, its name in the label and the
     // month and year boxes from it ("Month"/"Year" when it holds no MMYYYY).
     void take_bulletin(const std::string& chosen);
+    // The month and year in the boxes of both data pages.
+    void show_month_in_boxes(const std::string& mm, const std::string& yyyy);
     void ComboBox1Change(TObject* sender);  // "Huegrid" boxes: one routine
     void ComboBox2Change(TObject* sender);
     void ComboBox3Change(TObject* sender);  // "VESK DATA" boxes: one routine

@@ -7,9 +7,6 @@
 #include "platform/textfile.h"
 
 namespace {
-const char* const kMonths[12] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                 "jul", "aug", "sep", "oct", "nov", "dec"};
-
 // Text before the next "|" and the rest after it; with no "|" left the cell
 // is empty and the rest stays as it is.
 std::string takeField(std::string& rest) {
@@ -21,8 +18,6 @@ std::string takeField(std::string& rest) {
 }
 }  // namespace
 
-std::string TwoDigits(int64_t n) { return (n < 10 ? "0" : "") + IntToStr(n); }
-
 std::string BulletinCell(int32_t v) {
     if (v < 0) return "??? ";
     if (v <= 9) return " " + IntToStr(v) + "  ";
@@ -30,8 +25,6 @@ std::string BulletinCell(int32_t v) {
     if (v <= 999) return IntToStr(v) + " ";
     return IntToStr(v);
 }
-
-std::string MonthAbbrev(int month) { return month >= 1 && month <= 12 ? kMonths[month - 1] : "???"; }
 
 std::string BulletinHeader(int month) {
     std::string s = MonthAbbrev(month) + "|";
@@ -58,17 +51,6 @@ ParsedRow ParseBulletinRow(const std::string& line) {
     r.day = LenientInt(Trim(takeField(rest)));
     for (int h = 0; h < 24; ++h) r.counts[size_t(h)] = ParseBulletinCell(takeField(rest));
     return r;
-}
-
-std::string TwoDigitsFromBox(const std::string& boxText) {
-    // Leading digits only: a sign or a "$" would put "-" or a hex value into
-    // the file name ("-5" gave NAME_0-5...).
-    size_t i = 0;
-    while (i < boxText.size() && boxText[i] == ' ') ++i;
-    int64_t v = 0;
-    for (; i < boxText.size() && boxText[i] >= '0' && boxText[i] <= '9'; ++i)
-        v = std::min<int64_t>(v * 10 + (boxText[i] - '0'), INT32_MAX);
-    return TwoDigits(v);
 }
 
 std::string ThreeDigitDegrees(const std::string& deg) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/names.h"
+
 struct StationState;
 class TextWriter;
 
@@ -14,9 +16,6 @@ using HourRow = std::array<int32_t, 24>;
 
 // Left-aligned cell of one count: "??? ", " 7  ", " 42 ", "123 ", "1234".
 std::string BulletinCell(int32_t count);
-// Three-letter month name, "jan".."dec"; "???" for a month outside 1..12 so
-// the header keeps its width.
-std::string MonthAbbrev(int month);
 // "mar| 00h| 01h| ... 23h|" (124 characters).
 std::string BulletinHeader(int month);
 // " 05|??? | 7  | 42 |123 |1234|...|".
@@ -34,11 +33,6 @@ struct ParsedRow {
 ParsedRow ParseBulletinRow(const std::string& line);
 int32_t ParseBulletinCell(const std::string& cell);
 
-// A number written with at least two digits: "05", "12", "2023".
-std::string TwoDigits(int64_t n);
-// The same from a box's text, read by its leading digits after any blanks
-// ("Month", "-5" and "$0C" read 0 and give "00").
-std::string TwoDigitsFromBox(const std::string& boxText);
 // Degrees with at least three digits: "2" gives "002", "45" gives "045".
 std::string ThreeDigitDegrees(const std::string& deg);
 

@@ -21,6 +21,13 @@ void TPagesDlg::Button6Click(TObject*) {
     tracer();
 }
 
+void TPagesDlg::show_month_in_boxes(const std::string& mm, const std::string& yyyy) {
+    ComboBox1->SetText(mm);
+    ComboBox3->SetText(mm);
+    ComboBox2->SetText(yyyy);
+    ComboBox4->SetText(yyyy);
+}
+
 void TPagesDlg::ComboBox3Change(TObject*) {
     const std::string mm = TwoDigitsFromBox(ComboBox3->Text());
     const std::string yyyy = TwoDigitsFromBox(ComboBox4->Text());

@@ -7,19 +7,6 @@
 
 const char* const kDayFileHeader = "H UT\t10dB c\t20dB c\t30dB c\t10dB L\t20dB L\t30dB L";
 
-std::string MonthAbbreviation(int month) {
-    static const char* const names[] = {"jan", "feb", "mar", "apr", "may", "jun",
-                                        "jul", "aug", "sep", "oct", "nov", "dec"};
-    if (month < 1 || month > 12) throw Exception("Invalid month: " + IntToStr(month));
-    return names[month - 1];
-}
-
-std::string DayFilePath(const std::string& app_directory, const std::string& observer_name,
-                        const std::string& month_str, const std::string& day_str, const std::string& year_str) {
-    return app_directory + "/data/" + observer_name + "_" + MonthAbbreviation(StrToInt(Trim(month_str))) +
-           day_str + year_str + ".dat";
-}
-
 namespace {
 std::string two(int v) {
     std::string s = IntToStr(v);

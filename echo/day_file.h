@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/names.h"
 #include "app/state.h"
 
 extern const char* const kDayFileHeader;
@@ -19,12 +20,6 @@ constexpr int kDaySlots = 144;
 // How many old lines after the header are kept.
 constexpr size_t kDayLineBuffer = 1001;
 
-// "jan" .. "dec" for 1..12; raises Exception for any other month.
-std::string MonthAbbreviation(int month);
-// app_directory/data/<observer>_<mon><dd><yyyy>.dat; the month is the number in
-// month_str (EConvertError when it is none).
-std::string DayFilePath(const std::string& app_directory, const std::string& observer_name,
-                        const std::string& month_str, const std::string& day_str, const std::string& year_str);
 
 // "hh:mm" and the line of a slot with no image.
 std::string SlotTime(int hour, int minute);

@@ -5,7 +5,7 @@
 #include "chart/bulletin_format.h"
 #include "echo/column_scan.h"
 #include "echo/day_file.h"
-#include "echo/hrofft_names.h"
+#include "app/names.h"
 #include "echo/monthly_files.h"
 #include "echo/png_prefetch.h"
 #include "sources/live.h"

@@ -1,20 +1,15 @@
 #include "echo/live_images.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
+
+#include "app/names.h"
 
 namespace {
 
 // A listing made within this time after the folder's last change may have
 // missed a change of the same time stamp: the next look lists again.
 constexpr int64_t kRacyNs = 2'000'000'000;
-
-bool digits(const std::string& s) {
-    for (char c : s)
-        if (c < '0' || c > '9') return false;
-    return !s.empty();
-}
 
 }  // namespace
 
@@ -23,15 +18,10 @@ SlotKey SlotOf(int year, int month, int day, int hour, int minute) {
 }
 
 std::optional<SlotKey> SlotOfImageName(const std::string& name) {
-    const size_t n = name.size();
-    if (n < 14 || LowerCase(name.substr(n - 4)) != ".png") return std::nullopt;
-    const std::string s = name.substr(n - 14, 10);
-    if (!digits(s)) return std::nullopt;
-    auto two = [&](size_t at) { return (s[at] - '0') * 10 + (s[at + 1] - '0'); };
-    const int hour = two(6), minute = two(8);
-    if (hour > 23 || minute > 50 || minute % 10 != 0) return std::nullopt;
+    const std::optional<ImageStamp> t = ParseImageStamp(name);
+    if (!t) return std::nullopt;
     try {
-        return SlotOf(2000 + two(0), two(2), two(4), hour, minute);
+        return SlotOf(t->year, t->month, t->day, t->hour, t->minute);
     } catch (const EConvertError&) {
         return std::nullopt;  // no such day
     }
@@ -41,9 +31,7 @@ std::string SlotStamp(SlotKey k) {
     uint16_t y = 0, m = 0, d = 0;
     DecodeDate(TDateTime(k / 1440), y, m, d);
     const int minutes = int(k % 1440);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d%02d%02d%02d%02d", y % 100, m, d, minutes / 60, minutes % 60);
-    return buf;
+    return ImageStampText({y, m, d, minutes / 60, minutes % 60});
 }
 
 void LiveImages::Reset(const std::string& image_prefix, SlotKey from) {

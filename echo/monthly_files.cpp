@@ -24,13 +24,6 @@ constexpr int64_t kMax32 = std::numeric_limits<int32_t>::max();
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
-void MonthFileNames(StationState& s) {
-    const std::string base = s.observer_name + "_" + s.month_str + s.year_str;
-    s.vesk_file_name = base + "vesk.TXT";
-    s.jpg_file_name = base + ".jpg";
-    s.png_file_name = base + ".png";
-}
-
 int32_t DayFieldValue(const std::string& field) {
     int64_t v = 0;
     for (char c : field) {

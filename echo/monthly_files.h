@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/names.h"
+
 struct StationState;
 
 // The six value columns of a day file line, in file order: counts at 10, 20,
@@ -52,6 +54,3 @@ struct MonthlyFile {
     const char* ending;  // the level block's ending; nullptr for the bulletin
 };
 extern const std::array<MonthlyFile, 7> kMonthlyFiles;
-
-// The monthly file names of month_str and year_str: bulletin, JPEG and PNG.
-void MonthFileNames(StationState& s);

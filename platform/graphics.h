@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -148,6 +149,8 @@ void EnsureGuiApp();
 // to 255 * (v / 255) ^ (1 / (2.2 g)), rounded. Raises EFOpenError when the file
 // cannot be opened and EInvalidGraphic when its data is corrupt or truncated.
 TBitmap LoadPNG(const std::string& path);
+// One of the two errors above: the image is not there to read or not whole.
+bool IsUnreadableImage(const std::exception& e);
 // PNG with filter Sub, compression level 7, not interlaced, 8-bit RGB.
 void SavePNG(const TBitmap& bmp, const std::string& path);
 // Baseline colour JPEG at the given quality.

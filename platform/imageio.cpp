@@ -385,6 +385,10 @@ void put32(unsigned char* p, uint32_t v) {
 
 // ---------------------------------------------------------------- public
 
+bool IsUnreadableImage(const std::exception& e) {
+    return dynamic_cast<const EInvalidGraphic*>(&e) || dynamic_cast<const EFOpenError*>(&e);
+}
+
 TBitmap LoadPNG(const std::string& path) {
     FilePtr fp(fopen(SysPath(path).c_str(), "rb"));
     if (!fp) throw EFOpenError(openErrorText(path));

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "echo/hrofft_names.h"
+#include "app/names.h"
 
 TEST(ImageNames, PrefixAndValidity) {
     struct Case {
