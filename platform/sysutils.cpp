@@ -53,21 +53,22 @@ static int CodeFromErrno(int err) {
     }
 }
 
-EInOutError InOutErrorFromErrno(int err) {
-    int code = CodeFromErrno(err);
-    return EInOutError(code, InOutErrorText(code));
+EInOutError InOutErrorOf(int code, std::string path) {
+    return EInOutError(code, InOutErrorText(code), std::move(path));
 }
+
+EInOutError InOutErrorFromErrno(int err) { return InOutErrorOf(CodeFromErrno(err)); }
 
 EInOutError InOutErrorFromErrno(int err, const std::string& path) {
     if (err == ENOENT) {
         std::string dir = ExtractFileDir(path);
         if (!dir.empty() && !DirectoryExists(dir))
-            return EInOutError(ioPathNotFound, InOutErrorText(ioPathNotFound), path);
+            return InOutErrorOf(ioPathNotFound, path);
     }
-    EInOutError e = InOutErrorFromErrno(err);
-    e.Path = path;
-    return e;
+    return InOutErrorOf(CodeFromErrno(err), path);
 }
+
+void RaiseInOutError(int err, const std::string& path) { throw InOutErrorFromErrno(err, path); }
 
 std::string ErrorTextNamingFile(const std::exception& e) {
     const auto* io = dynamic_cast<const EInOutError*>(&e);

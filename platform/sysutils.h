@@ -61,11 +61,15 @@ enum : int {
     ioNotOpenForOutput = 105,
 };
 std::string InOutErrorText(int code);
+// The error of code with its stock text.
+EInOutError InOutErrorOf(int code, std::string path = {});
 // The error of a failed system call (errno) as the platform would report it.
 EInOutError InOutErrorFromErrno(int err);
 // The same for a call on path: a missing file whose folder is missing too is
 // "path not found" (3) rather than "file not found" (2).
 EInOutError InOutErrorFromErrno(int err, const std::string& path);
+// Raises InOutErrorFromErrno(err, path).
+[[noreturn]] void RaiseInOutError(int err, const std::string& path);
 
 // ---------------------------------------------------------------- text
 
