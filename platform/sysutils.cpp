@@ -109,10 +109,11 @@ std::string LowerCase(const std::string& s) {
 
 std::string IntToStr(int64_t v) { return std::to_string(v); }
 
-static int HexDigit(char c) {
+// The value of c as a digit of base 16 or 10; -1 when it is none.
+static int DigitOf(char c, bool hex) {
     if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -129,16 +130,23 @@ static bool HexPrefix(const std::string& s, size_t& i) {
     return false;
 }
 
+// What both number rules read before the digits: leading blanks, an optional
+// sign, a hexadecimal prefix. Leaves i at the first digit.
+static void NumberHead(const std::string& s, size_t& i, bool& neg, bool& hex) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    neg = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+    hex = HexPrefix(s, i);
+}
+
 static bool ParseStrict(const std::string& s, int& out) {
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-    bool hex = HexPrefix(s, i);
+    bool neg, hex;
+    NumberHead(s, i, neg, hex);
     if (i >= s.size()) return false;
     uint64_t v = 0;
     for (; i < s.size(); ++i) {
-        int d = hex ? HexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        int d = DigitOf(s[i], hex);
         if (d < 0) return false;
         v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
         if (v > 0xFFFFFFFFull) return false;
@@ -174,17 +182,15 @@ int StrToIntDef(const std::string& s, int def) {
 
 int LenientInt(const std::string& s) {
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-    bool hex = HexPrefix(s, i);
+    bool neg, hex;
+    NumberHead(s, i, neg, hex);
     // Every digit is read, so that the sign sees where the number ends; the
     // value stops growing once it is past what 32 bits hold.
     const uint64_t limit = 0xFFFFFFFFull;
     uint64_t v = 0;
     bool over = false;
     for (; i < s.size(); ++i) {
-        int d = hex ? HexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        int d = DigitOf(s[i], hex);
         if (d < 0) break;
         if (!over) {
             v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
