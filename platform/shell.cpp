@@ -281,13 +281,13 @@ int Spawn(const SpawnRequest& rq, pid_t& pid) {
     return 0;
 }
 
-bool EndsWithExe(const std::string& program) { return UpperCase(ExtractFileExt(program)) == ".EXE"; }
+bool EndsWithExe(const std::string& program) { return SameText(ExtractFileExt(program), ".exe"); }
 
 Shell g_real_shell;
 Shell* g_shell = nullptr;
 
 bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
-    return s.size() >= prefix.size() && LowerCase(s.substr(0, prefix.size())) == prefix;
+    return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
 }
 
 // Parameters split at blanks; double quotes group blanks into one argument

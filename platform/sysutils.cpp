@@ -107,6 +107,8 @@ std::string LowerCase(const std::string& s) {
     return r;
 }
 
+bool SameText(const std::string& a, const std::string& b) { return UpperCase(a) == UpperCase(b); }
+
 std::string IntToStr(int64_t v) { return std::to_string(v); }
 
 // The value of c as a digit of base 16 or 10; -1 when it is none.
@@ -283,10 +285,6 @@ bool FileExists(const std::string& path) {
     return !path.empty() && stat(SysPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-static bool SameNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && UpperCase(a) == UpperCase(b);
-}
-
 std::string ResolveNoCase(const std::string& path) {
     if (FileExists(path)) return path;
     std::string folder = ExtractFilePath(path);
@@ -298,7 +296,7 @@ std::string ResolveNoCase(const std::string& path) {
     while (dirent* e = readdir(d)) {
         if (!Utf8FitsAnsi(e->d_name)) continue;  // never to be opened under a changed name
         std::string entry = ProgramPath(e->d_name);
-        if (SameNoCase(entry, name) && FileExists(folder + entry)) {
+        if (SameText(entry, name) && FileExists(folder + entry)) {
             found = folder + entry;
             break;
         }

@@ -80,6 +80,8 @@ std::string TrimRight(const std::string& s);
 // Letters a..z only.
 std::string UpperCase(const std::string& s);
 std::string LowerCase(const std::string& s);
+// Equal but for the case of the letters a..z.
+bool SameText(const std::string& a, const std::string& b);
 std::string IntToStr(int64_t v);
 // Strict conversion: leading blanks, an optional sign, then nothing but digits
 // (decimal, or hexadecimal after "$", "x", "X", "0x"); else EConvertError,
