@@ -126,6 +126,18 @@ std::string Absolute(const std::string& path) {
     return GetCurrentDir() + "/" + path;
 }
 
+// Writes all of text to fd; false when a write fails or writes nothing.
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 // A descriptor holding text for the child's standard input: a pipe filled up
 // front while we still hold its read end (no blocking, no SIGPIPE), or a
 // memory file when the text is larger than a pipe holds.
@@ -136,15 +148,9 @@ int StdinWithText(const std::string& text) {
         if (cap >= 0 && static_cast<size_t>(cap) < text.size())
             cap = fcntl(p[1], F_SETPIPE_SZ, static_cast<int>(text.size()));
         if (cap >= 0 && static_cast<size_t>(cap) >= text.size()) {
-            size_t done = 0;
-            while (done < text.size()) {
-                ssize_t n = write(p[1], text.data() + done, text.size() - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                done += static_cast<size_t>(n);
-            }
+            const bool filled = WriteAll(p[1], text);
             close(p[1]);
-            if (done == text.size()) return p[0];
+            if (filled) return p[0];
             close(p[0]);
             return -1;
         }
@@ -153,15 +159,9 @@ int StdinWithText(const std::string& text) {
     }
     int fd = memfd_create("stdin", MFD_CLOEXEC);
     if (fd < 0) return -1;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            close(fd);
-            return -1;
-        }
-        done += static_cast<size_t>(n);
+    if (!WriteAll(fd, text)) {
+        close(fd);
+        return -1;
     }
     lseek(fd, 0, SEEK_SET);
     return fd;
