@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "units/scope_exit.h"
+
 // ---------------------------------------------------------------- clock
 
 namespace {
@@ -75,11 +77,7 @@ bool ManualLoop::runOneDue(long long limit, std::set<TTimer*>* skip) {
     // As on the desktop, a timer does not fire again inside its own handler
     // (through a message pump) unless the handler set it anew.
     firing_.insert(gen);
-    struct Done {
-        std::set<long long>& f;
-        long long g;
-        ~Done() { f.erase(g); }
-    } done{firing_, gen};
+    ScopeExit done([this, gen] { firing_.erase(gen); });
     best->Fire();
     // A handler that ran past its next tick gets that tick at once.
     auto it = timers_.find(best);
@@ -191,11 +189,7 @@ int MessageBoxText(const std::string& text, const std::string& caption, TMsgDlgT
     const auto key = std::make_pair(text, caption);
     const bool notice = buttons.empty() || buttons == TMsgDlgButtons{mbOK};
     if (notice && open.count(key)) return mrOk;
-    struct Closed {
-        std::multiset<std::pair<std::string, std::string>>& boxes;
-        std::multiset<std::pair<std::string, std::string>>::iterator it;
-        ~Closed() { boxes.erase(it); }
-    } closed{open, open.insert(key)};
+    ScopeExit closed([it = open.insert(key)] { open.erase(it); });
     return dialogs().MessageBox(text, caption, type, buttons);
 }
 

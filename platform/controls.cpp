@@ -99,8 +99,13 @@ void TPageControl::SetActivePage(TTabSheet* page) {
     // The focus stays in the page being left: its OnExit waits for the
     // user's next pick of a tab, so code never saves or reloads anything of
     // a page in the middle of its own work.
-    if (active_ && std::find(left_.begin(), left_.end(), active_) == left_.end()) left_.push_back(active_);
+    keepLeft();
     show(page);
+}
+
+// The active page joins the pages left whose OnExit is due, once.
+void TPageControl::keepLeft() {
+    if (active_ && std::find(left_.begin(), left_.end(), active_) == left_.end()) left_.push_back(active_);
 }
 
 void TPageControl::show(TTabSheet* page) {
@@ -122,7 +127,7 @@ void TPageControl::UserSelectPage(TTabSheet* page) {
         // stayed: their OnExit runs, oldest first and each once, before the
         // new page shows (also when the new page is one of them). A page whose
         // OnExit fails stays due.
-        if (active_ && std::find(left_.begin(), left_.end(), active_) == left_.end()) left_.push_back(active_);
+        keepLeft();
         while (!left_.empty()) {
             TTabSheet* p = left_.front();
             if (p->OnExit) p->OnExit(p);
@@ -426,23 +431,13 @@ TForm::TForm(std::string name, std::string caption) : TWinControl(ControlKind::F
 TForm::~TForm() = default;
 
 void TForm::DoCreate() {
-    if (!OnCreate) return;
-    try {
-        OnCreate(this);
-    } catch (const std::exception& e) {
-        Application().HandleException(e);
-    }
+    if (OnCreate) Application().Dispatch([this] { OnCreate(this); });
 }
 
 void TForm::DoDestroy() {
     if (destroyed_) return;
     destroyed_ = true;
-    if (!OnDestroy) return;
-    try {
-        OnDestroy(this);
-    } catch (const std::exception& e) {
-        Application().HandleException(e);
-    }
+    if (OnDestroy) Application().Dispatch([this] { OnDestroy(this); });
 }
 
 void TForm::SetVisible(bool v) {

@@ -146,6 +146,7 @@ public:
 private:
     friend class TTabSheet;
     void show(TTabSheet* page);
+    void keepLeft();
     std::vector<TTabSheet*> pages_;
     TTabSheet* active_ = nullptr;
     std::vector<TTabSheet*> left_;  // left by code, OnExit not run yet

@@ -29,6 +29,8 @@ namespace {
 constexpr png_uint_32 kMaxSide = 20000;
 constexpr unsigned long long kMaxPixels = 100000000ULL;
 
+constexpr char kNoMemory[] = "m\xE9moire insuffisante";
+
 std::string openErrorText(const std::string& path) { return "Impossible d'ouvrir le fichier " + path; }
 std::string invalidPngText(const std::string& path, const std::string& detail) {
     return "Le fichier " + path + " n'est pas une image PNG valide (" + detail + ")";
@@ -62,9 +64,12 @@ struct PngDecode {
     char error[256];
 };
 
+// libpng's error callback for a zone Z: keeps the reason in the zone's error
+// text and jumps back to the zone.
+template <class Z>
 void pngError(png_structp png, png_const_charp msg) {
-    PngDecode* d = static_cast<PngDecode*>(png_get_error_ptr(png));
-    snprintf(d->error, sizeof d->error, "%s", msg ? msg : "erreur inconnue");
+    Z* z = static_cast<Z*>(png_get_error_ptr(png));
+    snprintf(z->error, sizeof z->error, "%s", msg ? msg : "erreur inconnue");
     png_longjmp(png, 1);
 }
 
@@ -131,15 +136,15 @@ void widenRgbRow(unsigned char* row, png_uint_32 w, const unsigned char* map, in
 // success; on failure d->error holds libpng's reason and the zone itself holds
 // nothing allocated (the target keeps whatever allocate made).
 int decodePng(PngDecode* d) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, d, pngError, pngWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, d, pngError<PngDecode>, pngWarning);
     if (!png) {
-        snprintf(d->error, sizeof d->error, "m\xE9moire insuffisante");
+        snprintf(d->error, sizeof d->error, "%s", kNoMemory);
         return 0;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        snprintf(d->error, sizeof d->error, "m\xE9moire insuffisante");
+        snprintf(d->error, sizeof d->error, "%s", kNoMemory);
         return 0;
     }
     if (setjmp(png_jmpbuf(png))) {
@@ -208,7 +213,7 @@ int decodePng(PngDecode* d) {
     d->width = w;
     d->height = h;
     png_bytep* rows = d->allocate(d->target, w, h);
-    if (!rows) png_error(png, "m\xE9moire insuffisante");
+    if (!rows) png_error(png, kNoMemory);
     if (kind == General) {
         png_read_image(png, rows);
     } else {
@@ -252,22 +257,25 @@ struct PngEncode {
     char error[256];
 };
 
-void pngEncodeError(png_structp png, png_const_charp msg) {
-    PngEncode* e = static_cast<PngEncode*>(png_get_error_ptr(png));
-    snprintf(e->error, sizeof e->error, "%s", msg ? msg : "erreur inconnue");
-    png_longjmp(png, 1);
+// One bitmap row as the encoders take it: R, G, B bytes.
+void rgbRow(const TColor* src, int w, unsigned char* row) {
+    for (int x = 0; x < w; ++x) {
+        row[3 * x] = GetRValue(src[x]);
+        row[3 * x + 1] = GetGValue(src[x]);
+        row[3 * x + 2] = GetBValue(src[x]);
+    }
 }
 
 int encodePng(PngEncode* e) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, e, pngEncodeError, pngWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, e, pngError<PngEncode>, pngWarning);
     if (!png) {
-        snprintf(e->error, sizeof e->error, "m\xE9moire insuffisante");
+        snprintf(e->error, sizeof e->error, "%s", kNoMemory);
         return 0;
     }
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        snprintf(e->error, sizeof e->error, "m\xE9moire insuffisante");
+        snprintf(e->error, sizeof e->error, "%s", kNoMemory);
         return 0;
     }
     if (setjmp(png_jmpbuf(png))) {
@@ -282,12 +290,7 @@ int encodePng(PngEncode* e) {
     png_set_compression_level(png, 7);
     png_write_info(png, info);
     for (int y = 0; y < h; ++y) {
-        const TColor* src = e->bmp->ScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            e->row[3 * x] = GetRValue(src[x]);
-            e->row[3 * x + 1] = GetGValue(src[x]);
-            e->row[3 * x + 2] = GetBValue(src[x]);
-        }
+        rgbRow(e->bmp->ScanLine(y), w, e->row);
         png_write_row(png, e->row);
     }
     png_write_end(png, nullptr);
@@ -343,12 +346,7 @@ int encodeJpeg(JpegEncode* e) {
     jpeg_set_quality(&cinfo, e->quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        const TColor* src = e->bmp->ScanLine(int(cinfo.next_scanline));
-        for (int x = 0; x < w; ++x) {
-            e->row[3 * x] = GetRValue(src[x]);
-            e->row[3 * x + 1] = GetGValue(src[x]);
-            e->row[3 * x + 2] = GetBValue(src[x]);
-        }
+        rgbRow(e->bmp->ScanLine(int(cinfo.next_scanline)), w, e->row);
         JSAMPROW rows[1] = {e->row};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }

@@ -1,7 +1,5 @@
 #include "platform/linereader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,23 +7,15 @@
 #include <cstring>
 
 #include "platform/sysutils.h"
+#include "platform/textfile.h"
 
 namespace {
 constexpr size_t kBlock = 64 * 1024;
 constexpr size_t kStale = size_t(-1);
-
-[[noreturn]] void Fail(int err, const std::string& path) { throw InOutErrorFromErrno(err, path); }
 }  // namespace
 
 BoundedTextReader::BoundedTextReader(const std::string& path, size_t keep) : path_(path), keep_(keep) {
-    fd_ = open(SysPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) Fail(errno, path);
-    struct stat st;
-    if (fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd_);
-        fd_ = -1;
-        Fail(EISDIR, path);
-    }
+    fd_ = OpenForReading(path);
     buf_.resize(kBlock);
 }
 
@@ -41,7 +31,7 @@ bool BoundedTextReader::fill() {
     ssize_t n;
     do n = read(fd_, buf_.data(), buf_.size());
     while (n < 0 && errno == EINTR);
-    if (n < 0) Fail(errno, path_);
+    if (n < 0) RaiseInOutError(errno, path_);
     pos_ = 0;
     end_ = size_t(n);
     lf_ = cr_ = kStale;
@@ -67,7 +57,7 @@ size_t BoundedTextReader::find(char c, size_t& cached) {
 }
 
 std::string BoundedTextReader::ReadLn() {
-    if (fd_ < 0) throw EInOutError(ioFileNotOpen, InOutErrorText(ioFileNotOpen));
+    if (fd_ < 0) throw InOutErrorOf(ioFileNotOpen);
     std::string line;
     while (ready()) {
         const size_t stop = std::min(find('\n', lf_), find('\r', cr_));
@@ -84,6 +74,6 @@ std::string BoundedTextReader::ReadLn() {
 }
 
 bool BoundedTextReader::Eof() {
-    if (fd_ < 0) throw EInOutError(ioFileNotOpen, InOutErrorText(ioFileNotOpen));
+    if (fd_ < 0) throw InOutErrorOf(ioFileNotOpen);
     return !ready();
 }

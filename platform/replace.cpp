@@ -44,8 +44,6 @@ ScopedReplaceCalls::~ScopedReplaceCalls() { testCalls = before_; }
 
 namespace {
 
-[[noreturn]] void Fail(int err, const std::string& path) { throw InOutErrorFromErrno(err, path); }
-
 std::string FolderOf(const std::string& sys) {
     size_t p = sys.rfind('/');
     return p == std::string::npos ? "." : p == 0 ? "/" : sys.substr(0, p);
@@ -232,21 +230,21 @@ FileReplace::FileReplace(const std::string& path, int mode) : s_(std::make_uniqu
     s.path = path;
     s.mode = mode;
     s.target = SysPath(path);
-    if (!FollowLinks(s.target)) Fail(ELOOP, path);
-    if (NameOf(s.target).empty()) Fail(EISDIR, path);
-    if (!IsFolder(FolderOf(s.target))) throw EInOutError(ioPathNotFound, InOutErrorText(ioPathNotFound));
+    if (!FollowLinks(s.target)) RaiseInOutError(ELOOP, path);
+    if (NameOf(s.target).empty()) RaiseInOutError(EISDIR, path);
+    if (!IsFolder(FolderOf(s.target))) throw InOutErrorOf(ioPathNotFound);
     struct stat st;
     if (stat(s.target.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) Fail(EISDIR, path);
+        if (S_ISDIR(st.st_mode)) RaiseInOutError(EISDIR, path);
         // A read-only file stays protected, as the platform refuses to rewrite
         // it: by its mode, which binds root too, and by what this user may do.
-        if (!(st.st_mode & S_IWUSR)) Fail(EACCES, path);
-        if (access(s.target.c_str(), W_OK) != 0) Fail(errno, path);
+        if (!(st.st_mode & S_IWUSR)) RaiseInOutError(EACCES, path);
+        if (access(s.target.c_str(), W_OK) != 0) RaiseInOutError(errno, path);
     }
     s.fd = OpenTemp(s.target, s.temp);
-    if (s.fd < 0) Fail(errno, path);
+    if (s.fd < 0) RaiseInOutError(errno, path);
     s.f = fopencookie(&s, "w", cookie_io_functions_t{nullptr, streamWrite, nullptr, nullptr});
-    if (!s.f) Fail(errno, path);  // State's destructor removes the temporary file
+    if (!s.f) RaiseInOutError(errno, path);  // State's destructor removes the temporary file
 }
 
 FileReplace::~FileReplace() = default;
@@ -255,18 +253,18 @@ std::FILE* FileReplace::File() const { return s_->f; }
 
 void FileReplace::Write(const char* data, size_t size) {
     State& s = *s_;
-    if (!s.f) throw EInOutError(ioFileNotOpen, InOutErrorText(ioFileNotOpen));
-    if (size > 0 && std::fwrite(data, 1, size, s.f) != size) Fail(s.failedWrite(), s.path);
+    if (!s.f) throw InOutErrorOf(ioFileNotOpen);
+    if (size > 0 && std::fwrite(data, 1, size, s.f) != size) RaiseInOutError(s.failedWrite(), s.path);
 }
 
 void FileReplace::CheckWrites() const {
     const State& s = *s_;
-    if (s.writeErr || (s.f && std::ferror(s.f))) Fail(s.failedWrite(), s.path);
+    if (s.writeErr || (s.f && std::ferror(s.f))) RaiseInOutError(s.failedWrite(), s.path);
 }
 
 void FileReplace::Commit() {
     State& s = *s_;
-    if (!s.f) throw EInOutError(ioFileNotOpen, InOutErrorText(ioFileNotOpen));
+    if (!s.f) throw InOutErrorOf(ioFileNotOpen);
     int err = 0;
     if (std::fflush(s.f) != 0 || std::ferror(s.f)) err = s.failedWrite();
     if (!err) err = SetMode(s.fd, s.target, s.mode);
@@ -276,7 +274,7 @@ void FileReplace::Commit() {
     if (!err && calls().Rename(s.temp, s.target) != 0) err = errno;
     if (err) {
         s.abandon();  // the old file stays
-        Fail(err, s.path);
+        RaiseInOutError(err, s.path);
     }
     s.temp.clear();
     std::fclose(s.f);
@@ -284,7 +282,7 @@ void FileReplace::Commit() {
     close(s.fd);
     s.fd = -1;
     err = SyncFolderOf(s.target);
-    if (err) Fail(err, s.path);
+    if (err) RaiseInOutError(err, s.path);
 }
 
 void RemoveStaleTempFiles(const std::string& folder) {

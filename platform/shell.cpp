@@ -96,24 +96,46 @@ bool IsExecutableFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
 }
 
-std::string FindOnPath(const std::string& name) {
+// Which entries of PATH a search takes: every entry, an empty one standing
+// for the current folder, as the shell's own search goes (the shell
+// operations' starts); or only absolute ones, so that the current folder
+// never supplies the program (FindProgram).
+enum class PathEntries { All, AbsoluteOnly };
+
+// The first executable dir/name over the entries of PATH (the usual folders
+// when PATH is unset); "" when there is none. name and the result are
+// file-system names.
+std::string SearchPath(const std::string& name, PathEntries entries) {
     const char* env = std::getenv("PATH");
-    std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
-    size_t i = 0;
-    for (;;) {
+    const std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
+    for (size_t i = 0; i <= path.size();) {
         size_t j = path.find(':', i);
-        std::string dir = path.substr(i, j == std::string::npos ? std::string::npos : j - i);
+        if (j == std::string::npos) j = path.size();
+        std::string dir = path.substr(i, j - i);
+        i = j + 1;
+        if (entries == PathEntries::AbsoluteOnly && !dir.starts_with('/')) continue;
         if (dir.empty()) dir = ".";
         std::string cand = dir + "/" + name;
         if (IsExecutableFile(cand)) return cand;
-        if (j == std::string::npos) return "";
-        i = j + 1;
     }
+    return "";
 }
 
 std::string Absolute(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
     return GetCurrentDir() + "/" + path;
+}
+
+// Writes all of text to fd; false when a write fails or writes nothing.
+bool WriteAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 // A descriptor holding text for the child's standard input: a pipe filled up
@@ -126,15 +148,9 @@ int StdinWithText(const std::string& text) {
         if (cap >= 0 && static_cast<size_t>(cap) < text.size())
             cap = fcntl(p[1], F_SETPIPE_SZ, static_cast<int>(text.size()));
         if (cap >= 0 && static_cast<size_t>(cap) >= text.size()) {
-            size_t done = 0;
-            while (done < text.size()) {
-                ssize_t n = write(p[1], text.data() + done, text.size() - done);
-                if (n < 0 && errno == EINTR) continue;
-                if (n <= 0) break;
-                done += static_cast<size_t>(n);
-            }
+            const bool filled = WriteAll(p[1], text);
             close(p[1]);
-            if (done == text.size()) return p[0];
+            if (filled) return p[0];
             close(p[0]);
             return -1;
         }
@@ -143,15 +159,9 @@ int StdinWithText(const std::string& text) {
     }
     int fd = memfd_create("stdin", MFD_CLOEXEC);
     if (fd < 0) return -1;
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            close(fd);
-            return -1;
-        }
-        done += static_cast<size_t>(n);
+    if (!WriteAll(fd, text)) {
+        close(fd);
+        return -1;
     }
     lseek(fd, 0, SEEK_SET);
     return fd;
@@ -271,13 +281,13 @@ int Spawn(const SpawnRequest& rq, pid_t& pid) {
     return 0;
 }
 
-bool EndsWithExe(const std::string& program) { return UpperCase(ExtractFileExt(program)) == ".EXE"; }
+bool EndsWithExe(const std::string& program) { return SameText(ExtractFileExt(program), ".exe"); }
 
 Shell g_real_shell;
 Shell* g_shell = nullptr;
 
 bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
-    return s.size() >= prefix.size() && LowerCase(s.substr(0, prefix.size())) == prefix;
+    return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
 }
 
 // Parameters split at blanks; double quotes group blanks into one argument
@@ -361,7 +371,7 @@ std::atomic<int> g_win_major{0}, g_win_minor{0};
 // ---------------------------------------------------------------- Shell
 
 int Shell::OpenUrl(const std::string& url) {
-    std::string opener = FindOnPath("xdg-open");
+    std::string opener = SearchPath("xdg-open", PathEntries::All);
     if (opener.empty()) return SE_ERR_NOASSOC;
     SpawnRequest rq;
     rq.exec_path = opener;
@@ -390,7 +400,7 @@ int Shell::StartProgram(const std::string& program, const std::vector<std::strin
         if (!FileExists(path)) path = Absolute(ResolveNoCase(program));
         sys = SysPath(path);
     } else {
-        sys = FindOnPath(SysPath(program));
+        sys = SearchPath(SysPath(program), PathEntries::All);
         if (sys.empty()) return SE_ERR_FNF;
     }
     struct stat st;
@@ -403,7 +413,7 @@ int Shell::StartProgram(const std::string& program, const std::vector<std::strin
     SpawnRequest rq;
     if (exe) {
         if (S_ISDIR(st.st_mode)) return SE_ERR_ACCESSDENIED;
-        std::string wine = FindOnPath("wine");
+        std::string wine = SearchPath("wine", PathEntries::All);
         if (wine.empty()) return SE_ERR_NOASSOC;
         rq.exec_path = wine;
         rq.argv = {"wine", sys};
@@ -460,18 +470,7 @@ int ShellExecute(const std::string& verb, const std::string& file, const std::st
 std::string FindProgram(const std::string& name, const std::string& folder) {
     if (name.empty() || name.find('/') != std::string::npos) return "";
     if (!folder.empty() && IsExecutableFile(SysPath(folder + "/" + name))) return folder + "/" + name;
-    const std::string sysName = SysPath(name);
-    const char* env = std::getenv("PATH");
-    std::string path = env ? env : "/usr/local/bin:/usr/bin:/bin";
-    size_t i = 0;
-    while (i <= path.size()) {
-        size_t j = path.find(':', i);
-        if (j == std::string::npos) j = path.size();
-        std::string dir = path.substr(i, j - i);
-        if (!dir.empty() && dir[0] == '/' && IsExecutableFile(dir + "/" + sysName)) return ProgramPath(dir + "/" + sysName);
-        i = j + 1;
-    }
-    return "";
+    return ProgramPath(SearchPath(SysPath(name), PathEntries::AbsoluteOnly));
 }
 
 // ---------------------------------------------------------------- processes

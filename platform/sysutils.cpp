@@ -53,21 +53,22 @@ static int CodeFromErrno(int err) {
     }
 }
 
-EInOutError InOutErrorFromErrno(int err) {
-    int code = CodeFromErrno(err);
-    return EInOutError(code, InOutErrorText(code));
+EInOutError InOutErrorOf(int code, std::string path) {
+    return EInOutError(code, InOutErrorText(code), std::move(path));
 }
+
+EInOutError InOutErrorFromErrno(int err) { return InOutErrorOf(CodeFromErrno(err)); }
 
 EInOutError InOutErrorFromErrno(int err, const std::string& path) {
     if (err == ENOENT) {
         std::string dir = ExtractFileDir(path);
         if (!dir.empty() && !DirectoryExists(dir))
-            return EInOutError(ioPathNotFound, InOutErrorText(ioPathNotFound), path);
+            return InOutErrorOf(ioPathNotFound, path);
     }
-    EInOutError e = InOutErrorFromErrno(err);
-    e.Path = path;
-    return e;
+    return InOutErrorOf(CodeFromErrno(err), path);
 }
+
+void RaiseInOutError(int err, const std::string& path) { throw InOutErrorFromErrno(err, path); }
 
 std::string ErrorTextNamingFile(const std::exception& e) {
     const auto* io = dynamic_cast<const EInOutError*>(&e);
@@ -106,12 +107,15 @@ std::string LowerCase(const std::string& s) {
     return r;
 }
 
+bool SameText(const std::string& a, const std::string& b) { return UpperCase(a) == UpperCase(b); }
+
 std::string IntToStr(int64_t v) { return std::to_string(v); }
 
-static int HexDigit(char c) {
+// The value of c as a digit of base 16 or 10; -1 when it is none.
+static int DigitOf(char c, bool hex) {
     if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
@@ -128,16 +132,23 @@ static bool HexPrefix(const std::string& s, size_t& i) {
     return false;
 }
 
+// What both number rules read before the digits: leading blanks, an optional
+// sign, a hexadecimal prefix. Leaves i at the first digit.
+static void NumberHead(const std::string& s, size_t& i, bool& neg, bool& hex) {
+    while (i < s.size() && s[i] == ' ') ++i;
+    neg = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+    hex = HexPrefix(s, i);
+}
+
 static bool ParseStrict(const std::string& s, int& out) {
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-    bool hex = HexPrefix(s, i);
+    bool neg, hex;
+    NumberHead(s, i, neg, hex);
     if (i >= s.size()) return false;
     uint64_t v = 0;
     for (; i < s.size(); ++i) {
-        int d = hex ? HexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        int d = DigitOf(s[i], hex);
         if (d < 0) return false;
         v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
         if (v > 0xFFFFFFFFull) return false;
@@ -173,17 +184,15 @@ int StrToIntDef(const std::string& s, int def) {
 
 int LenientInt(const std::string& s) {
     size_t i = 0;
-    while (i < s.size() && s[i] == ' ') ++i;
-    bool neg = false;
-    if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
-    bool hex = HexPrefix(s, i);
+    bool neg, hex;
+    NumberHead(s, i, neg, hex);
     // Every digit is read, so that the sign sees where the number ends; the
     // value stops growing once it is past what 32 bits hold.
     const uint64_t limit = 0xFFFFFFFFull;
     uint64_t v = 0;
     bool over = false;
     for (; i < s.size(); ++i) {
-        int d = hex ? HexDigit(s[i]) : (s[i] >= '0' && s[i] <= '9' ? s[i] - '0' : -1);
+        int d = DigitOf(s[i], hex);
         if (d < 0) break;
         if (!over) {
             v = v * (hex ? 16 : 10) + static_cast<uint64_t>(d);
@@ -276,10 +285,6 @@ bool FileExists(const std::string& path) {
     return !path.empty() && stat(SysPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-static bool SameNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && UpperCase(a) == UpperCase(b);
-}
-
 std::string ResolveNoCase(const std::string& path) {
     if (FileExists(path)) return path;
     std::string folder = ExtractFilePath(path);
@@ -291,7 +296,7 @@ std::string ResolveNoCase(const std::string& path) {
     while (dirent* e = readdir(d)) {
         if (!Utf8FitsAnsi(e->d_name)) continue;  // never to be opened under a changed name
         std::string entry = ProgramPath(e->d_name);
-        if (SameNoCase(entry, name) && FileExists(folder + entry)) {
+        if (SameText(entry, name) && FileExists(folder + entry)) {
             found = folder + entry;
             break;
         }

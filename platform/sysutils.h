@@ -61,11 +61,15 @@ enum : int {
     ioNotOpenForOutput = 105,
 };
 std::string InOutErrorText(int code);
+// The error of code with its stock text.
+EInOutError InOutErrorOf(int code, std::string path = {});
 // The error of a failed system call (errno) as the platform would report it.
 EInOutError InOutErrorFromErrno(int err);
 // The same for a call on path: a missing file whose folder is missing too is
 // "path not found" (3) rather than "file not found" (2).
 EInOutError InOutErrorFromErrno(int err, const std::string& path);
+// Raises InOutErrorFromErrno(err, path).
+[[noreturn]] void RaiseInOutError(int err, const std::string& path);
 
 // ---------------------------------------------------------------- text
 
@@ -76,6 +80,8 @@ std::string TrimRight(const std::string& s);
 // Letters a..z only.
 std::string UpperCase(const std::string& s);
 std::string LowerCase(const std::string& s);
+// Equal but for the case of the letters a..z.
+bool SameText(const std::string& a, const std::string& b);
 std::string IntToStr(int64_t v);
 // Strict conversion: leading blanks, an optional sign, then nothing but digits
 // (decimal, or hexadecimal after "$", "x", "X", "0x"); else EConvertError,

@@ -1,40 +1,48 @@
 #include "platform/textfile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/sysutils.h"
 
-namespace {
-[[noreturn]] void Fail(int err, const std::string& path) { throw InOutErrorFromErrno(err, path); }
-
-[[noreturn]] void NotOpen() { throw EInOutError(ioFileNotOpen, InOutErrorText(ioFileNotOpen)); }
-
-// Opens path for reading; a folder is refused as the platform refuses it.
-std::FILE* OpenForReading(const std::string& path) {
-    std::FILE* f = std::fopen(SysPath(path).c_str(), "rb");
-    if (!f) Fail(errno, path);
+int OpenForReading(const std::string& path) {
+    const int fd = open(SysPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) RaiseInOutError(errno, path);
     struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fclose(f);
-        Fail(EISDIR, path);
+    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        RaiseInOutError(EISDIR, path);
+    }
+    return fd;
+}
+
+namespace {
+// A stream over OpenForReading's descriptor.
+std::FILE* OpenStream(const std::string& path) {
+    const int fd = OpenForReading(path);
+    std::FILE* f = fdopen(fd, "rb");
+    if (!f) {
+        const int err = errno;
+        close(fd);
+        RaiseInOutError(err, path);
     }
     return f;
 }
-
 }  // namespace
 
 // ---------------------------------------------------------------- reader
 
-TextReader::TextReader(const std::string& path) : path_(path) { f_ = OpenForReading(path); }
+TextReader::TextReader(const std::string& path) : path_(path) { f_ = OpenStream(path); }
 
 TextReader::~TextReader() {
     if (f_) std::fclose(f_);
 }
 
 std::string TextReader::ReadLn() {
-    if (!f_) NotOpen();
+    if (!f_) throw InOutErrorOf(ioFileNotOpen);
     std::string line;
     for (;;) {
         int c = std::getc(f_);
@@ -48,15 +56,15 @@ std::string TextReader::ReadLn() {
         }
         line += static_cast<char>(c);
     }
-    if (std::ferror(f_)) Fail(errno, path_);
+    if (std::ferror(f_)) RaiseInOutError(errno, path_);
     return line;  // past the end: empty lines, no error
 }
 
 bool TextReader::Eof() {
-    if (!f_) NotOpen();
+    if (!f_) throw InOutErrorOf(ioFileNotOpen);
     int c = std::getc(f_);
     if (c == EOF) {
-        if (std::ferror(f_)) Fail(errno, path_);
+        if (std::ferror(f_)) RaiseInOutError(errno, path_);
         return true;
     }
     std::ungetc(c, f_);
@@ -77,7 +85,7 @@ TextWriter::TextWriter(const std::string& path, int mode) : out_(std::make_uniqu
 TextWriter::~TextWriter() = default;
 
 void TextWriter::Write(const std::string& text) {
-    if (!out_) NotOpen();
+    if (!out_) throw InOutErrorOf(ioFileNotOpen);
     out_->Write(text.data(), text.size());
 }
 
@@ -101,7 +109,7 @@ void WriteFileAtomic(const std::string& path, const std::string& bytes, int mode
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    std::FILE* f = OpenForReading(path);
+    std::FILE* f = OpenStream(path);
     std::string out;
     char buf[65536];
     size_t n;
@@ -109,6 +117,6 @@ std::string ReadFileBytes(const std::string& path) {
     bool bad = std::ferror(f);
     int err = errno;
     std::fclose(f);
-    if (bad) Fail(err, path);
+    if (bad) RaiseInOutError(err, path);
     return out;
 }

@@ -9,6 +9,11 @@
 
 #include "platform/replace.h"
 
+// The descriptor of path opened for reading, as every reader here opens it:
+// close on exec, a folder refused as the platform refuses it. Raises
+// EInOutError when it cannot open.
+int OpenForReading(const std::string& path);
+
 // Reading: a line ends at CR LF, LF or CR. Reading past the end yields empty
 // lines and no error.
 class TextReader {

@@ -19,14 +19,12 @@ std::string WindowsVersionName() {
 }
 
 bool IsProcessRunning(const std::string& name) {
-    const std::string want = UpperCase(name);
     bool found = false;
     for (const ProcessEntry& p : ProcessSnapshot()) {
         // A Windows program under wine shows its own name only in its first
         // argument; a native one in its executable.
-        if (UpperCase(ExtractFileName(p.exe)) == want || UpperCase(ExtractFileName(p.arg0)) == want ||
-            UpperCase(p.exe) == want || UpperCase(p.arg0) == want || UpperCase(p.cmdline) == want)
-            found = true;
+        for (const std::string& what : {ExtractFileName(p.exe), ExtractFileName(p.arg0), p.exe, p.arg0, p.cmdline})
+            if (SameText(what, name)) found = true;
     }
     return found;
 }

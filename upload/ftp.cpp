@@ -6,7 +6,6 @@
 
 FtpSession* ftp_session = nullptr;
 FtpConnection* ftp_connection = nullptr;
-TForm* ftp_owner = nullptr;
 
 void FTP_Close() {
     // Closing the session closes its connection too.
@@ -15,10 +14,9 @@ void FTP_Close() {
     ftp_connection = nullptr;
 }
 
-bool FTP_Connect(TForm* owner, const std::string& host, const std::string& user,
+bool FTP_Connect(TForm*, const std::string& host, const std::string& user,
                  const std::string& password, uint16_t port) {
     FTP_Close();
-    ftp_owner = owner;
     ftp_session = InternetOpen("Tiny FTP");
     if (!ftp_session) return false;
     ftp_connection = InternetConnect(ftp_session, host, port, user, password);

@@ -11,11 +11,11 @@ class TForm;
 
 extern FtpSession* ftp_session;
 extern FtpConnection* ftp_connection;
-extern TForm* ftp_owner;  // owner of the unit's error box
 
 // Opens the session and the connection (logged in). A session or connection
 // left by an earlier call is closed first. False when either cannot be
 // opened; a session opened before a failed connection is closed again.
+// owner goes unused: the unit's boxes need no owner form.
 bool FTP_Connect(TForm* owner, const std::string& host, const std::string& user,
                  const std::string& password, uint16_t port);
 // The current remote directory, trimmed; empty when it cannot be had.
