@@ -54,6 +54,11 @@ std::string ChartJpgName(const std::string& observer, const std::string& mm, con
     return MonthFileName(observer, mm, yyyy, ".jpg");
 }
 
+std::string DailyChartJpgName(const std::string& observer, const std::string& yyyy, const std::string& mm,
+                              const std::string& dd) {
+    return observer + "_" + yyyy + mm + dd + ".jpg";
+}
+
 void MonthFileNames(StationState& s) {
     s.vesk_file_name = BulletinName(s.observer_name, s.month_str, s.year_str);
     s.jpg_file_name = ChartJpgName(s.observer_name, s.month_str, s.year_str);

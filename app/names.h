@@ -33,6 +33,9 @@ std::string MonthFileName(const std::string& observer, const std::string& mm, co
 // <observer>_<MM><YYYY>.png and .jpg, the chart images.
 std::string ChartPngName(const std::string& observer, const std::string& mm, const std::string& yyyy);
 std::string ChartJpgName(const std::string& observer, const std::string& mm, const std::string& yyyy);
+// <observer>_<YYYY><MM><DD>.jpg, the chart image of one day.
+std::string DailyChartJpgName(const std::string& observer, const std::string& yyyy, const std::string& mm,
+                              const std::string& dd);
 // The bulletin, JPEG and PNG names of month_str and year_str.
 void MonthFileNames(StationState& s);
 // The bulletin of month_str and year_str in the app folder's vesk/.
