@@ -3,27 +3,19 @@
 // month boxes and the source's live timer move to the clock month.
 #include <memory>
 
+#include "app/names.h"
 #include "app/pagesdlg.h"
-#include "chart/bulletin_format.h"
 #include "echo/day_file.h"
-#include "echo/monthly_files.h"
+#include "units/scope_exit.h"
 
 namespace {
 
 bool isMark(int minute) { return minute >= 0 && minute <= 50 && minute % 10 == 0; }
 
-std::string monthly(const StationState& S, const char* suffix) {
-    return S.observer_name + "_" + S.month_str + S.year_str + suffix;
-}
-
 // Month boxes of both pages and the three monthly names for month_str/year_str.
 void nameMonth(TPagesDlg& d) {
-    StationState& S = d.S;
-    d.ComboBox1->SetText(S.month_str);
-    d.ComboBox3->SetText(S.month_str);
-    d.ComboBox2->SetText(S.year_str);
-    d.ComboBox4->SetText(S.year_str);
-    MonthFileNames(S);
+    d.show_month_in_boxes(d.S.month_str, d.S.year_str);
+    MonthFileNames(d.S);
 }
 
 void clockMonth(StationState& S) {
@@ -93,8 +85,8 @@ void TPagesDlg::changment_moisClick(TObject*) {
         read_clock();
         clockMonth(S);
         S.yy_str = Copy(S.year_str, int(S.year_str.size()) - 1, 2);
-        S.vesk_file_name = monthly(S, "vesk.TXT");
-        S.jpg_file_name = monthly(S, ".jpg");
+        S.vesk_file_name = BulletinName(S.observer_name, S.month_str, S.year_str);
+        S.jpg_file_name = ChartJpgName(S.observer_name, S.month_str, S.year_str);
         S.minute_str = TwoDigits(S.clock_minute);
         S.hour_str = TwoDigits(S.clock_hour);
         S.slot_minute = S.clock_minute;
@@ -142,10 +134,7 @@ void TPagesDlg::closeHrofftMonth(std::string file) {
     names_from_expected_image();
 
     {
-        struct Release {
-            TPagesDlg& d;
-            ~Release() { d.png_object.reset(); }
-        } release{*this};
+        ScopeExit release([this] { png_object.reset(); });
         S.image_file = file;
         const SlotKey slot = expected_slot();
         try {
@@ -153,7 +142,7 @@ void TPagesDlg::closeHrofftMonth(std::string file) {
         } catch (const std::exception& e) {
             // Not whole yet (HROFFT still writing it): left for the live step
             // to take up again once it has changed.
-            if (dynamic_cast<const EInvalidGraphic*>(&e) || dynamic_cast<const EFOpenError*>(&e)) {
+            if (IsUnreadableImage(e)) {
                 S.last_image.clear();
                 live_images.Unreadable(slot, file);
             }

@@ -1,8 +1,8 @@
 // The bulletin watch: "Live" > "VESK file" loads a bulletin of the clock's
 // month, and its timer reloads it at each minute change until the first
 // 10-minute mark, then follows the program's own bulletin of the month.
+#include "app/names.h"
 #include "app/pagesdlg.h"
-#include "chart/bulletin_format.h"
 #include "sources/live.h"
 #include "units/helpers.h"
 
@@ -70,10 +70,7 @@ void TPagesDlg::timer_update_vesk_liveTimer(TObject*) {
             S.last_hour = S.clock_hour;
             read_clock();
             MonthNamesFromClock(*this);
-            ComboBox1->SetText(S.month_str);
-            ComboBox3->SetText(S.month_str);
-            ComboBox2->SetText(S.year_str);
-            ComboBox4->SetText(S.year_str);
+            show_month_in_boxes(S.month_str, S.year_str);
             S.current_file = OwnBulletin(*this, S.month_str, S.year_str);
             if (S.clock_month == S.last_month) {
                 if (FileExists(S.current_file))
