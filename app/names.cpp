@@ -59,6 +59,12 @@ std::string DailyChartJpgName(const std::string& observer, const std::string& yy
     return observer + "_" + yyyy + mm + dd + ".jpg";
 }
 
+void DateStringsFromClock(StationState& s) {
+    s.day_str = TwoDigits(s.clock_day);
+    s.month_str = TwoDigits(s.clock_month);
+    s.year_str = IntToStr(s.clock_year);
+}
+
 void MonthFileNames(StationState& s) {
     s.vesk_file_name = BulletinName(s.observer_name, s.month_str, s.year_str);
     s.jpg_file_name = ChartJpgName(s.observer_name, s.month_str, s.year_str);

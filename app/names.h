@@ -36,6 +36,8 @@ std::string ChartJpgName(const std::string& observer, const std::string& mm, con
 // <observer>_<YYYY><MM><DD>.jpg, the chart image of one day.
 std::string DailyChartJpgName(const std::string& observer, const std::string& yyyy, const std::string& mm,
                               const std::string& dd);
+// day_str, month_str and year_str of the clock's date: "05", "03", "2026".
+void DateStringsFromClock(StationState& s);
 // The bulletin, JPEG and PNG names of month_str and year_str.
 void MonthFileNames(StationState& s);
 // The bulletin of month_str and year_str in the app folder's vesk/.

@@ -77,11 +77,8 @@ void TPagesDlg::OpenVESKFile1Click(TObject*) {
         writetintsini();
         take_bulletin(chosen);
 
-        S.clock_now = Now();
-        DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
-        S.day_str = TwoDigits(S.clock_day);
-        S.month_str = TwoDigits(S.clock_month);
-        S.year_str = IntToStr(S.clock_year);
+        read_clock_date();
+        DateStringsFromClock(S);
 
         if (ComboBox1->Text() == S.month_str && ComboBox2->Text() == S.year_str) {
             S.current_month_loaded = 1;

@@ -96,8 +96,7 @@ void HourChange(TPagesDlg& d, TickErrors& errors, CountSource src) {
 void CountFileTick(TPagesDlg& d, CountSource src) {
     StationState& S = d.S;
     d.live_lamp();
-    S.clock_now = Now();
-    DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+    d.read_clock_time();
     d.live_minute_change();
     // A tick inside another long step (through its message pump) stops here.
     if (S.busy) return;

@@ -6,6 +6,7 @@
 #include "app/names.h"
 #include "app/pagesdlg.h"
 #include "echo/day_file.h"
+#include "sources/live.h"
 #include "units/scope_exit.h"
 
 namespace {
@@ -16,12 +17,6 @@ bool isMark(int minute) { return minute >= 0 && minute <= 50 && minute % 10 == 0
 void nameMonth(TPagesDlg& d) {
     d.show_month_in_boxes(d.S.month_str, d.S.year_str);
     MonthFileNames(d.S);
-}
-
-void clockMonth(StationState& S) {
-    S.day_str = TwoDigits(S.clock_day);
-    S.month_str = TwoDigits(S.clock_month);
-    S.year_str = IntToStr(S.clock_year);
 }
 
 // A file error of the month change says which file: at a month end the
@@ -46,8 +41,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
     try {
         // Entry: the time again (the date is the caller's), the minute bar and
         // the image due at this minute, as the HROFFT live step names it.
-        S.clock_now = Now();
-        DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+        read_clock_time();
         if (S.clock_minute != S.last_minute) {
             ftp_live_bar->SetPosition(S.clock_minute);
             S.last_minute = S.clock_minute;
@@ -83,10 +77,8 @@ void TPagesDlg::changment_moisClick(TObject*) {
     try {
         ClearSlotWork(S);
         read_clock();
-        clockMonth(S);
+        MonthNamesFromClock(*this);
         S.yy_str = Copy(S.year_str, int(S.year_str.size()) - 1, 2);
-        S.vesk_file_name = BulletinName(S.observer_name, S.month_str, S.year_str);
-        S.jpg_file_name = ChartJpgName(S.observer_name, S.month_str, S.year_str);
         S.minute_str = TwoDigits(S.clock_minute);
         S.hour_str = TwoDigits(S.clock_hour);
         S.slot_minute = S.clock_minute;
@@ -104,7 +96,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
         S.distant_flag = 1;
         writetintsini();
 
-        clockMonth(S);
+        DateStringsFromClock(S);
         nameMonth(*this);
         S.current_month_loaded = 1;
         S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
@@ -116,7 +108,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
         // the bulletin name stand, and the callers do not ask again at every
         // tick, which would only stack error boxes.
         S.last_month = S.clock_month;
-        clockMonth(S);
+        DateStringsFromClock(S);
         nameMonth(*this);
         S.current_month_loaded = 1;
         S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
@@ -165,7 +157,7 @@ void TPagesDlg::closeHrofftMonth(std::string file) {
     if (rebuilt) vesk_factoryClick(this);
     pb1->SetPosition(0);
 
-    clockMonth(S);
+    DateStringsFromClock(S);
     nameMonth(*this);
     S.current_month_loaded = 1;
     if (!no_internet->Checked()) Timer_transfer.SetEnabled(true);

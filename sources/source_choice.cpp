@@ -43,9 +43,7 @@ std::string OwnBulletin(TPagesDlg& d, const std::string& month_str, const std::s
 
 void MonthNamesFromClock(TPagesDlg& d) {
     StationState& S = d.S;
-    S.day_str = TwoDigits(S.clock_day);
-    S.month_str = TwoDigits(S.clock_month);
-    S.year_str = IntToStr(S.clock_year);
+    DateStringsFromClock(S);
     S.vesk_file_name = BulletinName(S.observer_name, S.month_str, S.year_str);
     S.jpg_file_name = ChartJpgName(S.observer_name, S.month_str, S.year_str);
 }

@@ -23,9 +23,7 @@ void TPagesDlg::AllVESKfiles1Click(TObject*) {
             take_bulletin(chosen);
 
             read_clock();
-            S.day_str = TwoDigits(S.clock_day);
-            S.month_str = TwoDigits(S.clock_month);
-            S.year_str = IntToStr(S.clock_year);
+            DateStringsFromClock(S);
             const bool this_month = ComboBox1->Text() == S.month_str && ComboBox2->Text() == S.year_str;
             if (this_month) {
                 S.current_month_loaded = 1;
