@@ -108,3 +108,7 @@ bool IsHrofftImageName(const std::string& path) { return ParseImageStamp(path).h
 std::string HrofftImagePrefix(const std::string& path) {
     return path.size() >= kImageStampLength ? path.substr(0, path.size() - kImageStampLength) : std::string();
 }
+
+std::string QpImageName(const std::string& path) {
+    return (path.size() > 4 ? path.substr(0, path.size() - 4) : std::string()) + "QP.png";
+}

@@ -72,3 +72,6 @@ std::string HrofftImageName(const std::string& prefix, const ImageStamp& t, cons
 bool IsHrofftImageName(const std::string& path);
 // The folder and name prefix of an image: the path less its stamp.
 std::string HrofftImagePrefix(const std::string& path);
+// The copy of a picture with the scan's marks: the path less its
+// four-character extension, then "QP.png".
+std::string QpImageName(const std::string& path);
