@@ -107,7 +107,7 @@ void CountFileTick(TPagesDlg& d, CountSource src) {
         if (S.clock_minute % 10 == 0) {
             if (S.mark_done == 0) {
                 S.mark_done = 1;
-                S.current_file = OwnBulletin(d, S.month_str, S.year_str);
+                S.current_file = BulletinPath(S);
                 if (FileExists(S.current_file))
                     ErrorOnce(d, errors, "bulletin", [&] { d.procopenveskfile(S.current_file); });
             }

@@ -99,7 +99,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
         DateStringsFromClock(S);
         nameMonth(*this);
         S.current_month_loaded = 1;
-        S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+        S.current_file = BulletinPath(S);
         if (FileExists(S.current_file)) procopenveskfile(S.current_file);
         veskname->SetCaption(S.vesk_file_name);
         S.last_month = S.clock_month;
@@ -111,7 +111,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
         DateStringsFromClock(S);
         nameMonth(*this);
         S.current_month_loaded = 1;
-        S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+        S.current_file = BulletinPath(S);
         veskname->SetCaption(S.vesk_file_name);
         restart();
         throwNamingFile(e);
@@ -150,7 +150,7 @@ void TPagesDlg::closeHrofftMonth(std::string file) {
     // rebuilt, so its JPEG, PNG and bulletin all hold this image.
     S.year_str = IntToStr(S.hrofft_year);
     nameMonth(*this);
-    S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+    S.current_file = BulletinPath(S);
     const bool rebuilt = FileExists(S.current_file);
     if (rebuilt) procopenveskfile(S.current_file);
     jpg_autoClick(this);
@@ -163,7 +163,7 @@ void TPagesDlg::closeHrofftMonth(std::string file) {
     if (!no_internet->Checked()) Timer_transfer.SetEnabled(true);
     Sleep(1000);
     S.last_month = S.clock_month;
-    S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+    S.current_file = BulletinPath(S);
     if (FileExists(S.current_file)) procopenveskfile(S.current_file);
     veskname->SetCaption(S.vesk_file_name);
 }

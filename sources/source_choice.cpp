@@ -37,10 +37,6 @@ void RunReader(TPagesDlg& d, CountSource src) {
     }
 }
 
-std::string OwnBulletin(TPagesDlg& d, const std::string& month_str, const std::string& year_str) {
-    return d.S.app_directory + "/vesk/" + BulletinName(d.S.observer_name, month_str, year_str);
-}
-
 void MonthNamesFromClock(TPagesDlg& d) {
     StationState& S = d.S;
     DateStringsFromClock(S);

@@ -69,7 +69,7 @@ void TPagesDlg::timer_update_vesk_liveTimer(TObject*) {
             read_clock();
             MonthNamesFromClock(*this);
             show_month_in_boxes(S.month_str, S.year_str);
-            S.current_file = OwnBulletin(*this, S.month_str, S.year_str);
+            S.current_file = BulletinPath(S);
             if (S.clock_month == S.last_month) {
                 if (FileExists(S.current_file))
                     ErrorOnce(*this, errors, "watch", [&] { procopenveskfile(S.current_file); });
