@@ -54,6 +54,17 @@ std::string ChartJpgName(const std::string& observer, const std::string& mm, con
     return MonthFileName(observer, mm, yyyy, ".jpg");
 }
 
+std::string DailyChartJpgName(const std::string& observer, const std::string& yyyy, const std::string& mm,
+                              const std::string& dd) {
+    return observer + "_" + yyyy + mm + dd + ".jpg";
+}
+
+void DateStringsFromClock(StationState& s) {
+    s.day_str = TwoDigits(s.clock_day);
+    s.month_str = TwoDigits(s.clock_month);
+    s.year_str = IntToStr(s.clock_year);
+}
+
 void MonthFileNames(StationState& s) {
     s.vesk_file_name = BulletinName(s.observer_name, s.month_str, s.year_str);
     s.jpg_file_name = ChartJpgName(s.observer_name, s.month_str, s.year_str);
@@ -96,4 +107,8 @@ bool IsHrofftImageName(const std::string& path) { return ParseImageStamp(path).h
 
 std::string HrofftImagePrefix(const std::string& path) {
     return path.size() >= kImageStampLength ? path.substr(0, path.size() - kImageStampLength) : std::string();
+}
+
+std::string QpImageName(const std::string& path) {
+    return (path.size() > 4 ? path.substr(0, path.size() - 4) : std::string()) + "QP.png";
 }

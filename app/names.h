@@ -33,6 +33,11 @@ std::string MonthFileName(const std::string& observer, const std::string& mm, co
 // <observer>_<MM><YYYY>.png and .jpg, the chart images.
 std::string ChartPngName(const std::string& observer, const std::string& mm, const std::string& yyyy);
 std::string ChartJpgName(const std::string& observer, const std::string& mm, const std::string& yyyy);
+// <observer>_<YYYY><MM><DD>.jpg, the chart image of one day.
+std::string DailyChartJpgName(const std::string& observer, const std::string& yyyy, const std::string& mm,
+                              const std::string& dd);
+// day_str, month_str and year_str of the clock's date: "05", "03", "2026".
+void DateStringsFromClock(StationState& s);
 // The bulletin, JPEG and PNG names of month_str and year_str.
 void MonthFileNames(StationState& s);
 // The bulletin of month_str and year_str in the app folder's vesk/.
@@ -67,3 +72,6 @@ std::string HrofftImageName(const std::string& prefix, const ImageStamp& t, cons
 bool IsHrofftImageName(const std::string& path);
 // The folder and name prefix of an image: the path less its stamp.
 std::string HrofftImagePrefix(const std::string& path);
+// The copy of a picture with the scan's marks: the path less its
+// four-character extension, then "QP.png".
+std::string QpImageName(const std::string& path);

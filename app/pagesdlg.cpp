@@ -148,8 +148,17 @@ TTimer* TPagesDlg::client_timer() {
 }
 
 void TPagesDlg::read_clock() {
+    read_clock_date();
+    DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+}
+
+void TPagesDlg::read_clock_date() {
     S.clock_now = Now();
     DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
+}
+
+void TPagesDlg::read_clock_time() {
+    S.clock_now = Now();
     DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
 }
 

@@ -382,6 +382,10 @@ public:
 
     // Reads the clock into the clock fields (date and time).
     void read_clock();
+    // The same for the date fields only, or the time fields only, where a step
+    // must leave the other half as its caller read it.
+    void read_clock_date();
+    void read_clock_time();
     // The minute change of a live tick: the minute bar, the upload armed on the
     // first tick of minutes 5, 15, ..., 55, last_minute.
     void live_minute_change();

@@ -115,8 +115,7 @@ void TPagesDlg::FormCreate(TObject*) {
     if (S.hrofft_original_count == "Y") CheckBoxhrofftoriginal->SetChecked(true);
     readobserverini();
 
-    S.clock_now = Now();
-    DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
+    read_clock();
 
     paintWhole(Image1, clBlack);
     Image1->LoadFromFile(S.app_directory + "/no_file.png");

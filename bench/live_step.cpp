@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/names.h"
 #include "tests/hrofft/hrofft_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The monthly VESK bulletin: its writer (with the chart PNG), its reader into
 // the month table, and the "Open VESK File" command.
+#include "app/names.h"
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
-#include "platform/linereader.h"
 #include "platform/textfile.h"
 
 void TPagesDlg::writeobserverblock(TextWriter& w) { WriteObserverBlock(w, S); }
@@ -12,8 +12,8 @@ void TPagesDlg::vesk_factoryClick(TObject*) {
     Application().ProcessMessages();
     const std::string mm = TwoDigitsFromBox(ComboBox3->Text());
     const std::string yyyy = TwoDigitsFromBox(ComboBox4->Text());
-    S.png_file_name = S.observer_name + "_" + mm + yyyy + ".png";
-    S.vesk_file_name = S.observer_name + "_" + mm + yyyy + "vesk.TXT";
+    S.png_file_name = ChartPngName(S.observer_name, mm, yyyy);
+    S.vesk_file_name = BulletinName(S.observer_name, mm, yyyy);
 
     SavePNG(colorimg->Bitmap(), S.app_directory + "/img/" + S.png_file_name);
     veskname->SetCaption(S.vesk_file_name);
@@ -33,13 +33,7 @@ void TPagesDlg::vesk_factoryClick(TObject*) {
 }
 
 void TPagesDlg::procopenveskfile(const std::string& path) {
-    BoundedTextReader r(path);
-    r.ReadLn();  // the header's month is never used
-    for (int i = 0; i < 31; ++i) {
-        ParsedRow row = ParseBulletinRow(r.ReadLn());
-        if (row.day >= 1 && row.day <= 31) S.month_table[size_t(row.day)] = row.counts;
-    }
-    r.Close();
+    ReadBulletinRows(path, S.month_table);
 
     StringGrid1->BeginUpdate();
     for (int d = 1; d <= 31; ++d) StringGrid1->SetCell(d, 0, IntToStr(d));
@@ -67,10 +61,7 @@ void TPagesDlg::take_bulletin(const std::string& chosen) {
         for (int y = 1993; y <= 2100; ++y) {
             const std::string mm = TwoDigits(m), yyyy = IntToStr(y);
             if (chosen.find(mm + yyyy) != std::string::npos) {
-                ComboBox1->SetText(mm);
-                ComboBox3->SetText(mm);
-                ComboBox2->SetText(yyyy);
-                ComboBox4->SetText(yyyy);
+                show_month_in_boxes(mm, yyyy);
             }
         }
 }
@@ -86,16 +77,13 @@ void TPagesDlg::OpenVESKFile1Click(TObject*) {
         writetintsini();
         take_bulletin(chosen);
 
-        S.clock_now = Now();
-        DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
-        S.day_str = TwoDigits(S.clock_day);
-        S.month_str = TwoDigits(S.clock_month);
-        S.year_str = IntToStr(S.clock_year);
+        read_clock_date();
+        DateStringsFromClock(S);
 
         if (ComboBox1->Text() == S.month_str && ComboBox2->Text() == S.year_str) {
             S.current_month_loaded = 1;
-            S.vesk_file_name = S.observer_name + "_" + S.month_str + S.year_str + "vesk.TXT";
-            S.jpg_file_name = S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
+            S.vesk_file_name = BulletinName(S.observer_name, S.month_str, S.year_str);
+            S.jpg_file_name = ChartJpgName(S.observer_name, S.month_str, S.year_str);
         }
         procopenveskfile(S.current_file);
     }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "app/names.h"
 #include "app/state.h"
+#include "platform/linereader.h"
 #include "platform/sysutils.h"
 #include "platform/textfile.h"
 
@@ -51,6 +53,16 @@ ParsedRow ParseBulletinRow(const std::string& line) {
     r.day = LenientInt(Trim(takeField(rest)));
     for (int h = 0; h < 24; ++h) r.counts[size_t(h)] = ParseBulletinCell(takeField(rest));
     return r;
+}
+
+void ReadBulletinRows(const std::string& path, MonthTable& table) {
+    BoundedTextReader r(path);
+    r.ReadLn();  // the header's month is never used
+    for (int i = 0; i < 31; ++i) {
+        ParsedRow row = ParseBulletinRow(r.ReadLn());
+        if (row.day >= 1 && row.day <= 31) table[size_t(row.day)] = row.counts;
+    }
+    r.Close();
 }
 
 std::string ThreeDigitDegrees(const std::string& deg) {

@@ -1,15 +1,14 @@
 // The VESK bulletin file's text: cells, header, day rows, the station block,
-// and the reading of a day row. Pure functions over plain data, so the file
-// layout can be checked without a window.
+// and the reading of a day row and of a whole file's rows. Pure functions over
+// plain data, so the file layout can be checked without a window.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-#include "app/names.h"
+#include "app/state.h"
 
-struct StationState;
 class TextWriter;
 
 using HourRow = std::array<int32_t, 24>;
@@ -32,6 +31,12 @@ struct ParsedRow {
 };
 ParsedRow ParseBulletinRow(const std::string& line);
 int32_t ParseBulletinCell(const std::string& cell);
+
+// The day rows of the bulletin at path into table: the header is skipped,
+// then 31 lines are read, cut to a bounded length, and each whose day is
+// 1..31 replaces that day's row. In place: rows taken before a read error
+// stay taken.
+void ReadBulletinRows(const std::string& path, MonthTable& table);
 
 // Degrees with at least three digits: "2" gives "002", "45" gives "045".
 std::string ThreeDigitDegrees(const std::string& deg);

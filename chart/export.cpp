@@ -1,5 +1,6 @@
 // JPEG export of the upload preview: the monthly image after every redraw,
 // the daily image when asked for, and the copy made just before an upload.
+#include "app/names.h"
 #include "app/pagesdlg.h"
 
 namespace {
@@ -27,7 +28,7 @@ bool ownPreview(const StationState& s) {
 }  // namespace
 
 void TPagesDlg::jpg_autoClick(TObject*) {
-    S.jpg_file_name = S.app_directory + "/img/" + S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
+    S.jpg_file_name = S.app_directory + "/img/" + ChartJpgName(S.observer_name, S.month_str, S.year_str);
     const bool own_preview = ownPreview(S);
     if (own_preview) exportPreview(ftp_img, S, S.jpg_file_name);
 
@@ -35,7 +36,7 @@ void TPagesDlg::jpg_autoClick(TObject*) {
 
     if (own_preview && S.clock_minute >= 11 && S.clock_minute <= 58 && jpgeveryday->Checked()) {
         S.jpg_file_name =
-            S.app_directory + "/img/" + S.observer_name + "_" + S.year_str + S.month_str + S.day_str + ".jpg";
+            S.app_directory + "/img/" + DailyChartJpgName(S.observer_name, S.year_str, S.month_str, S.day_str);
         exportPreview(ftp_img, S, S.jpg_file_name);
         Sleep(100);
     }

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "app/builtin_settings.h"
+#include "app/names.h"
 #include "app/pagesdlg.h"
-#include "chart/bulletin_format.h"
 
 TColor countcolor(int32_t v, int32_t m) {
     if (v == -1) return clBlack;

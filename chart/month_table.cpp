@@ -1,7 +1,7 @@
 // The month table's Clear, the month and year boxes of the two data pages and
 // the colour-scale scroll bar.
+#include "app/names.h"
 #include "app/pagesdlg.h"
-#include "chart/bulletin_format.h"
 
 void TPagesDlg::Button4Click(TObject* s) { Button6Click(s); }
 
@@ -33,7 +33,7 @@ void TPagesDlg::ComboBox3Change(TObject*) {
     const std::string yyyy = TwoDigitsFromBox(ComboBox4->Text());
     ComboBox1->SetText(mm);
     ComboBox2->SetText(yyyy);
-    S.vesk_file_name = S.observer_name + "_" + mm + yyyy + "vesk.TXT";
+    S.vesk_file_name = BulletinName(S.observer_name, mm, yyyy);
     veskname->SetCaption(S.vesk_file_name);
 }
 void TPagesDlg::ComboBox4Change(TObject* s) { ComboBox3Change(s); }
@@ -44,8 +44,8 @@ void TPagesDlg::ComboBox1Change(TObject* sender) {
     const std::string yyyy = TwoDigitsFromBox(typedYear);
     ComboBox3->SetText(mm);
     ComboBox4->SetText(yyyy);
-    S.png_file_name = S.observer_name + "_" + mm + yyyy + ".png";
-    S.vesk_file_name = S.observer_name + "_" + mm + yyyy + "vesk.TXT";
+    S.png_file_name = ChartPngName(S.observer_name, mm, yyyy);
+    S.vesk_file_name = BulletinName(S.observer_name, mm, yyyy);
     veskname->SetCaption(S.vesk_file_name);
     Button6Click(this);
     timer_update_vesk_live.SetEnabled(false);

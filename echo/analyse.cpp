@@ -1,20 +1,21 @@
 // The echo column scan on the HROFFT page's picture: analyse (scan, slot
 // tables, day count file), analysecalibration (scan only) and the two test
 // buttons that run it on a sample image.
+#include "app/names.h"
 #include "app/pagesdlg.h"
 #include "echo/column_scan.h"
 #include "echo/day_file.h"
+#include "units/scope_exit.h"
 
 namespace {
 
 // The hourglass from a routine's start to its end. The default cursor comes
 // back also when the routine stops on an error, so the window is not left
 // looking busy behind the error box.
-class HourGlass {
-public:
-    HourGlass() { Screen().SetCursor(crHourGlass); }
-    ~HourGlass() { Screen().SetCursor(crDefault); }
-};
+auto hourGlass() {
+    Screen().SetCursor(crHourGlass);
+    return ScopeExit([] { Screen().SetCursor(crDefault); });
+}
 
 void step(TProgressBar* bar, int by) { bar->SetPosition(bar->Position() + by); }
 
@@ -29,17 +30,19 @@ struct ImageTime {
     std::string day_str, month_str;
 };
 
-// The time fields at the end of an HROFFT image path (month, day, hour and
-// minute, two digits each, then a four-character extension). Non-numbers raise
-// the conversion error; out-of-range fields are refused before anything is
-// stored, since they index the slot tables and name the day file.
+// The time fields of the stamp at the end of an HROFFT image path (month, day,
+// hour and minute). Read field by field, not by ParseImageStamp: a field that
+// is not a number raises the conversion error, and out-of-range fields are
+// refused before anything is stored, since they index the slot tables and
+// name the day file.
 ImageTime imageTime(const std::string& T) {
-    const int L = int(T.size());
+    // Field k of the stamp: 0 year, 1 month, 2 day, 3 hour, 4 minute.
+    auto field = [&](int k) { return Copy(T, int(T.size()) - int(kImageStampLength) + 1 + 2 * k, 2); };
     ImageTime t;
-    t.minute = StrToInt(Trim(Copy(T, L - 5, 2)));
-    t.hour = StrToInt(Trim(Copy(T, L - 7, 2)));
-    t.day_str = Copy(T, L - 9, 2);
-    t.month_str = Copy(T, L - 11, 2);
+    t.minute = StrToInt(Trim(field(4)));
+    t.hour = StrToInt(Trim(field(3)));
+    t.day_str = field(2);
+    t.month_str = field(1);
     const int month = StrToInt(Trim(t.month_str));
     // The day text names the day file as it stands, so it must be two digits.
     const bool dayDigits = t.day_str.size() == 2 && t.day_str[0] >= '0' && t.day_str[0] <= '9' &&
@@ -77,10 +80,7 @@ int32_t scanPicture(TPagesDlg& d, int outer_step) {
 // from disk (earlier marks vanish), scanned, and its QP copy saved when asked.
 void testImage(TPagesDlg& d) {
     StationState& S = d.S;
-    struct Release {
-        TPagesDlg& d;
-        ~Release() { d.png_object.reset(); }
-    } release{d};
+    ScopeExit release([&d] { d.png_object.reset(); });
 
     S.placeholder_shown = 0;
     stepWrapping(d.processbar, 5);
@@ -95,14 +95,14 @@ void testImage(TPagesDlg& d) {
     if (d.CheckBox_fileQP->Checked()) {
         const std::string& T = d.Edit_f->Text();
         *d.png_object = d.Image1->Bitmap();
-        SavePNG(*d.png_object, Copy(T, 1, int(T.size()) - 4) + "QP.png");
+        SavePNG(*d.png_object, QpImageName(T));
     }
 }
 
 }  // namespace
 
 void TPagesDlg::analyse() {
-    HourGlass busy;
+    auto busy = hourGlass();
     Application().ProcessMessages();
 
     S.image_counts.fill(0);
@@ -138,7 +138,7 @@ void TPagesDlg::rewrite_day_file() {
 }
 
 void TPagesDlg::analysecalibration() {
-    HourGlass busy;
+    auto busy = hourGlass();
     Application().ProcessMessages();
 
     scanPicture(*this, 25);
@@ -152,13 +152,10 @@ void TPagesDlg::onefilehrofftClick(TObject*) {
     Openpng.FileName = "*.PNG";
     if (Openpng.Execute()) {
         S.image_file = Openpng.FileName;
-        struct Reset {
-            TProgressBar* bar;
-            ~Reset() {
-                bar->SetPosition(0);
-                Screen().SetCursor(crDefault);
-            }
-        } reset{processbar};
+        ScopeExit reset([bar = processbar] {
+            bar->SetPosition(0);
+            Screen().SetCursor(crDefault);
+        });
         if (FileExists(S.image_file)) {
             Screen().SetCursor(crHourGlass);
             Application().ProcessMessages();
@@ -171,13 +168,10 @@ void TPagesDlg::onefilehrofftClick(TObject*) {
 
 void TPagesDlg::reloadClick(TObject*) {
     {
-        HourGlass busy;
+        auto busy = hourGlass();
         Application().ProcessMessages();
         S.image_file = Edit_f->Text();
-        struct Reset {
-            TProgressBar* bar;
-            ~Reset() { bar->SetPosition(0); }
-        } reset{processbar};
+        ScopeExit reset([bar = processbar] { bar->SetPosition(0); });
         if (FileExists(S.image_file)) testImage(*this);
     }
     Application().ProcessMessages();

@@ -2,19 +2,13 @@
 
 #include <iterator>
 
+#include "app/names.h"
 #include "platform/sysutils.h"
 #include "platform/textfile.h"
 
 const char* const kDayFileHeader = "H UT\t10dB c\t20dB c\t30dB c\t10dB L\t20dB L\t30dB L";
 
-namespace {
-std::string two(int v) {
-    std::string s = IntToStr(v);
-    return s.size() < 2 ? "0" + s : s;
-}
-}  // namespace
-
-std::string SlotTime(int hour, int minute) { return two(hour) + ":" + two(minute); }
+std::string SlotTime(int hour, int minute) { return TwoDigits(hour) + ":" + TwoDigits(minute); }
 
 std::string UnknownSlotLine(int hour, int minute) { return SlotTime(hour, minute) + "\t?\t?\t?\t?\t?\t?"; }
 

@@ -21,7 +21,7 @@ constexpr int kDaySlots = 144;
 constexpr size_t kDayLineBuffer = 1001;
 
 
-// "hh:mm" and the line of a slot with no image.
+// "hh:mm" and the line of a slot (hour 0..23, minute 0..50) with no image.
 std::string SlotTime(int hour, int minute);
 std::string UnknownSlotLine(int hour, int minute);
 

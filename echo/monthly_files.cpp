@@ -3,11 +3,12 @@
 
 #include <limits>
 
+#include "app/names.h"
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
-#include "echo/day_file.h"
 #include "platform/linereader.h"
 #include "platform/textfile.h"
+#include "units/scope_exit.h"
 
 const std::array<MonthlyFile, 7> kMonthlyFiles{{
     {"vesk_10db.TXT", 0, "10dB Count Datas"},
@@ -109,12 +110,9 @@ void TPagesDlg::veskbt_hrofftClick(TObject*) {
     // Back on at the end, also after a file error, so one failed write does
     // not stop the live source for good; only HROFFT's own timer, and only
     // while HROFFT is the source.
-    struct Restart {
-        TPagesDlg& d;
-        ~Restart() {
-            if (d.S.client_appli == "HROFFT") d.Timer_live_hrofft.SetEnabled(true);
-        }
-    } restart{*this};
+    ScopeExit restart([this] {
+        if (S.client_appli == "HROFFT") Timer_live_hrofft.SetEnabled(true);
+    });
     Application().ProcessMessages();
 
     S.year_str = IntToStr(S.hrofft_year);
@@ -137,9 +135,8 @@ void TPagesDlg::veskbt_hrofftClick(TObject*) {
         days[size_t(d)] = std::make_unique<DayHours>(SumDayLines(lines));
     }
 
-    const std::string base = S.app_directory + "/vesk/" + S.observer_name + "_" + S.month_str + S.year_str;
     for (const MonthlyFile& f : kMonthlyFiles) {
-        TextWriter w(base + f.suffix);
+        TextWriter w(S.app_directory + "/vesk/" + MonthFileName(S.observer_name, S.month_str, S.year_str, f.suffix));
         w.WriteLn(header);
         for (int d = 1; d <= 31; ++d) w.WriteLn(LevelDayRow(d, days[size_t(d)].get(), f.column));
         if (f.ending) {

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/names.h"
-
 struct StationState;
 
 // The six value columns of a day file line, in file order: counts at 10, 20,

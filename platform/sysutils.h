@@ -148,6 +148,8 @@ bool SetCurrentDir(const std::string& path);
 // Days since 1899-12-30 with the time as fraction.
 using TDateTime = double;
 TDateTime EncodeDate(int year, int month, int day);
+// Days in month 1..12 of year, leap years by the Gregorian rule.
+int DaysInMonth(int year, int month);
 TDateTime EncodeTime(int hour, int min, int sec, int msec);
 void DecodeDate(TDateTime t, uint16_t& year, uint16_t& month, uint16_t& day);
 void DecodeTime(TDateTime t, uint16_t& hour, uint16_t& min, uint16_t& sec, uint16_t& msec);

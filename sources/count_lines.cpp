@@ -1,6 +1,6 @@
 #include "sources/count_lines.h"
 
-#include "chart/bulletin_format.h"
+#include "app/names.h"
 #include "platform/sysutils.h"
 
 namespace {

@@ -3,6 +3,7 @@
 // input that cannot be opened, or fails part way, leaves the counts shown and
 // the bulletin written from them as they were. The inputs are other
 // programs' files: their lines are read cut to a bounded length.
+#include "app/names.h"
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
 #include "platform/linereader.h"
@@ -39,17 +40,6 @@ void ReadStamped(TPagesDlg& d, int width, int step, bool wrapAtOrAbove) {
     r.Close();
     S.month_table = t;
     d.processbar->SetPosition(0);
-}
-
-// Reads the rows of a bulletin file into t (as the bulletin reader does).
-void ReadBulletinRows(const std::string& path, MonthTable& t) {
-    BoundedTextReader r(path);
-    r.ReadLn();
-    for (int i = 0; i < 31; ++i) {
-        ParsedRow row = ParseBulletinRow(r.ReadLn());
-        if (row.day >= 1 && row.day <= 31) t[size_t(row.day)] = row.counts;
-    }
-    r.Close();
 }
 
 // One Streak v 8 day file into row day of t: the row starts empty, the file
@@ -106,7 +96,7 @@ void TPagesDlg::streakv8_factoryClick(TObject*) {
         if (folder.empty()) folder = S.distant_directory;
         if (!DirectoryExists(folder)) FolderMissing();
         const std::string own =
-            S.app_directory + "/vesk/" + S.observer_name + "_" + TwoDigits(month) + IntToStr(year) + "vesk.TXT";
+            S.app_directory + "/vesk/" + BulletinName(S.observer_name, TwoDigits(month), IntToStr(year));
         if (FileExists(own)) ReadBulletinRows(own, t);
         // The file chosen gives the folder: each day's row comes from that
         // day's own file, so a file of another day never fills today's row.

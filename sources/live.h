@@ -19,8 +19,6 @@ TTimer& SourceTimer(TPagesDlg& d, CountSource src);
 // Runs the source's reader on the input already set.
 void RunReader(TPagesDlg& d, CountSource src);
 
-// The month's bulletin of the program: the monthly name in folder vesk.
-std::string OwnBulletin(TPagesDlg& d, const std::string& month_str, const std::string& year_str);
 // day_str, month_str, year_str and the monthly names from the clock fields.
 void MonthNamesFromClock(TPagesDlg& d);
 

@@ -1,18 +1,11 @@
 // The one tick of the four count-file timers: lamp, minute change, the
 // 10-minute reload of the month's bulletin and the hourly re-import.
+#include "app/names.h"
 #include "app/pagesdlg.h"
-#include "chart/bulletin_format.h"
 #include "sources/count_lines.h"
 #include "sources/live.h"
 
 namespace {
-
-void SetBoxes(TPagesDlg& d, const std::string& month, const std::string& year) {
-    d.ComboBox1->SetText(month);
-    d.ComboBox3->SetText(month);
-    d.ComboBox2->SetText(year);
-    d.ComboBox4->SetText(year);
-}
 
 // The hourly import's input, from the date in the clock fields.
 void SetInput(TPagesDlg& d, CountSource src) {
@@ -51,12 +44,6 @@ bool ImportAndWrite(TPagesDlg& d, TickErrors& errors, CountSource src) {
     return written;
 }
 
-int DaysIn(int month, int year) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : days[month - 1];
-}
-
 // The first hour change of a new month: the ended month's last hour is in
 // its file by now, so that month is imported once more and its bulletin
 // rewritten before the month change moves everything on.
@@ -69,9 +56,9 @@ void FinishEndedMonth(TPagesDlg& d, TickErrors& errors, CountSource src) {
 
     S.clock_month = uint16_t(S.last_month);
     S.clock_year = S.last_month < month ? year : uint16_t(year - 1);
-    S.clock_day = uint16_t(DaysIn(S.clock_month, S.clock_year));
+    S.clock_day = uint16_t(DaysInMonth(S.clock_year, S.clock_month));
     MonthNamesFromClock(d);
-    SetBoxes(d, S.month_str, S.year_str);
+    d.show_month_in_boxes(S.month_str, S.year_str);
     ImportAndWrite(d, errors, src);
 
     S.clock_year = year;
@@ -82,7 +69,7 @@ void FinishEndedMonth(TPagesDlg& d, TickErrors& errors, CountSource src) {
     S.year_str = year_str;
     S.vesk_file_name = vesk;
     S.jpg_file_name = jpg;
-    SetBoxes(d, S.month_str, S.year_str);
+    d.show_month_in_boxes(S.month_str, S.year_str);
 }
 
 void HourChange(TPagesDlg& d, TickErrors& errors, CountSource src) {
@@ -90,7 +77,7 @@ void HourChange(TPagesDlg& d, TickErrors& errors, CountSource src) {
     S.last_hour = S.clock_hour;
     d.read_clock();
     MonthNamesFromClock(d);
-    SetBoxes(d, S.month_str, S.year_str);
+    d.show_month_in_boxes(S.month_str, S.year_str);
     const bool new_month = S.clock_month != S.last_month;
     if (new_month) FinishEndedMonth(d, errors, src);
 
@@ -109,8 +96,7 @@ void HourChange(TPagesDlg& d, TickErrors& errors, CountSource src) {
 void CountFileTick(TPagesDlg& d, CountSource src) {
     StationState& S = d.S;
     d.live_lamp();
-    S.clock_now = Now();
-    DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+    d.read_clock_time();
     d.live_minute_change();
     // A tick inside another long step (through its message pump) stops here.
     if (S.busy) return;
@@ -121,7 +107,7 @@ void CountFileTick(TPagesDlg& d, CountSource src) {
         if (S.clock_minute % 10 == 0) {
             if (S.mark_done == 0) {
                 S.mark_done = 1;
-                S.current_file = OwnBulletin(d, S.month_str, S.year_str);
+                S.current_file = BulletinPath(S);
                 if (FileExists(S.current_file))
                     ErrorOnce(d, errors, "bulletin", [&] { d.procopenveskfile(S.current_file); });
             }

@@ -3,33 +3,20 @@
 // month boxes and the source's live timer move to the clock month.
 #include <memory>
 
+#include "app/names.h"
 #include "app/pagesdlg.h"
-#include "chart/bulletin_format.h"
 #include "echo/day_file.h"
-#include "echo/monthly_files.h"
+#include "sources/live.h"
+#include "units/scope_exit.h"
 
 namespace {
 
 bool isMark(int minute) { return minute >= 0 && minute <= 50 && minute % 10 == 0; }
 
-std::string monthly(const StationState& S, const char* suffix) {
-    return S.observer_name + "_" + S.month_str + S.year_str + suffix;
-}
-
 // Month boxes of both pages and the three monthly names for month_str/year_str.
 void nameMonth(TPagesDlg& d) {
-    StationState& S = d.S;
-    d.ComboBox1->SetText(S.month_str);
-    d.ComboBox3->SetText(S.month_str);
-    d.ComboBox2->SetText(S.year_str);
-    d.ComboBox4->SetText(S.year_str);
-    MonthFileNames(S);
-}
-
-void clockMonth(StationState& S) {
-    S.day_str = TwoDigits(S.clock_day);
-    S.month_str = TwoDigits(S.clock_month);
-    S.year_str = IntToStr(S.clock_year);
+    d.show_month_in_boxes(d.S.month_str, d.S.year_str);
+    MonthFileNames(d.S);
 }
 
 // A file error of the month change says which file: at a month end the
@@ -54,8 +41,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
     try {
         // Entry: the time again (the date is the caller's), the minute bar and
         // the image due at this minute, as the HROFFT live step names it.
-        S.clock_now = Now();
-        DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+        read_clock_time();
         if (S.clock_minute != S.last_minute) {
             ftp_live_bar->SetPosition(S.clock_minute);
             S.last_minute = S.clock_minute;
@@ -91,10 +77,8 @@ void TPagesDlg::changment_moisClick(TObject*) {
     try {
         ClearSlotWork(S);
         read_clock();
-        clockMonth(S);
+        MonthNamesFromClock(*this);
         S.yy_str = Copy(S.year_str, int(S.year_str.size()) - 1, 2);
-        S.vesk_file_name = monthly(S, "vesk.TXT");
-        S.jpg_file_name = monthly(S, ".jpg");
         S.minute_str = TwoDigits(S.clock_minute);
         S.hour_str = TwoDigits(S.clock_hour);
         S.slot_minute = S.clock_minute;
@@ -112,10 +96,10 @@ void TPagesDlg::changment_moisClick(TObject*) {
         S.distant_flag = 1;
         writetintsini();
 
-        clockMonth(S);
+        DateStringsFromClock(S);
         nameMonth(*this);
         S.current_month_loaded = 1;
-        S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+        S.current_file = BulletinPath(S);
         if (FileExists(S.current_file)) procopenveskfile(S.current_file);
         veskname->SetCaption(S.vesk_file_name);
         S.last_month = S.clock_month;
@@ -124,10 +108,10 @@ void TPagesDlg::changment_moisClick(TObject*) {
         // the bulletin name stand, and the callers do not ask again at every
         // tick, which would only stack error boxes.
         S.last_month = S.clock_month;
-        clockMonth(S);
+        DateStringsFromClock(S);
         nameMonth(*this);
         S.current_month_loaded = 1;
-        S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+        S.current_file = BulletinPath(S);
         veskname->SetCaption(S.vesk_file_name);
         restart();
         throwNamingFile(e);
@@ -142,10 +126,7 @@ void TPagesDlg::closeHrofftMonth(std::string file) {
     names_from_expected_image();
 
     {
-        struct Release {
-            TPagesDlg& d;
-            ~Release() { d.png_object.reset(); }
-        } release{*this};
+        ScopeExit release([this] { png_object.reset(); });
         S.image_file = file;
         const SlotKey slot = expected_slot();
         try {
@@ -153,7 +134,7 @@ void TPagesDlg::closeHrofftMonth(std::string file) {
         } catch (const std::exception& e) {
             // Not whole yet (HROFFT still writing it): left for the live step
             // to take up again once it has changed.
-            if (dynamic_cast<const EInvalidGraphic*>(&e) || dynamic_cast<const EFOpenError*>(&e)) {
+            if (IsUnreadableImage(e)) {
                 S.last_image.clear();
                 live_images.Unreadable(slot, file);
             }
@@ -169,20 +150,20 @@ void TPagesDlg::closeHrofftMonth(std::string file) {
     // rebuilt, so its JPEG, PNG and bulletin all hold this image.
     S.year_str = IntToStr(S.hrofft_year);
     nameMonth(*this);
-    S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+    S.current_file = BulletinPath(S);
     const bool rebuilt = FileExists(S.current_file);
     if (rebuilt) procopenveskfile(S.current_file);
     jpg_autoClick(this);
     if (rebuilt) vesk_factoryClick(this);
     pb1->SetPosition(0);
 
-    clockMonth(S);
+    DateStringsFromClock(S);
     nameMonth(*this);
     S.current_month_loaded = 1;
     if (!no_internet->Checked()) Timer_transfer.SetEnabled(true);
     Sleep(1000);
     S.last_month = S.clock_month;
-    S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+    S.current_file = BulletinPath(S);
     if (FileExists(S.current_file)) procopenveskfile(S.current_file);
     veskname->SetCaption(S.vesk_file_name);
 }

@@ -2,8 +2,8 @@
 // per-source table, the live-mode menu bar and the hidden reader buttons.
 #include <algorithm>
 
+#include "app/names.h"
 #include "app/pagesdlg.h"
-#include "chart/bulletin_format.h"
 #include "sources/count_lines.h"
 #include "sources/live.h"
 #include "units/helpers.h"
@@ -37,17 +37,11 @@ void RunReader(TPagesDlg& d, CountSource src) {
     }
 }
 
-std::string OwnBulletin(TPagesDlg& d, const std::string& month_str, const std::string& year_str) {
-    return d.S.app_directory + "/vesk/" + d.S.observer_name + "_" + month_str + year_str + "vesk.TXT";
-}
-
 void MonthNamesFromClock(TPagesDlg& d) {
     StationState& S = d.S;
-    S.day_str = TwoDigits(S.clock_day);
-    S.month_str = TwoDigits(S.clock_month);
-    S.year_str = IntToStr(S.clock_year);
-    S.vesk_file_name = S.observer_name + "_" + S.month_str + S.year_str + "vesk.TXT";
-    S.jpg_file_name = S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
+    DateStringsFromClock(S);
+    S.vesk_file_name = BulletinName(S.observer_name, S.month_str, S.year_str);
+    S.jpg_file_name = ChartJpgName(S.observer_name, S.month_str, S.year_str);
 }
 
 void KeepError(TPagesDlg& d, TickErrors& errors, const std::string& key, std::exception_ptr e) {
@@ -179,10 +173,7 @@ void ChooseCountSource(TPagesDlg& d, CountSource src) {
 
             RunReader(d, src);
 
-            d.ComboBox1->SetText(S.month_str);
-            d.ComboBox3->SetText(S.month_str);
-            d.ComboBox2->SetText(S.year_str);
-            d.ComboBox4->SetText(S.year_str);
+            d.show_month_in_boxes(S.month_str, S.year_str);
             S.current_month_loaded = 1;
             // The chart saved with the bulletin shows the counts just imported.
             d.cherchmax();

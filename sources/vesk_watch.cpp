@@ -1,8 +1,8 @@
 // The bulletin watch: "Live" > "VESK file" loads a bulletin of the clock's
 // month, and its timer reloads it at each minute change until the first
 // 10-minute mark, then follows the program's own bulletin of the month.
+#include "app/names.h"
 #include "app/pagesdlg.h"
-#include "chart/bulletin_format.h"
 #include "sources/live.h"
 #include "units/helpers.h"
 
@@ -23,9 +23,7 @@ void TPagesDlg::AllVESKfiles1Click(TObject*) {
             take_bulletin(chosen);
 
             read_clock();
-            S.day_str = TwoDigits(S.clock_day);
-            S.month_str = TwoDigits(S.clock_month);
-            S.year_str = IntToStr(S.clock_year);
+            DateStringsFromClock(S);
             const bool this_month = ComboBox1->Text() == S.month_str && ComboBox2->Text() == S.year_str;
             if (this_month) {
                 S.current_month_loaded = 1;
@@ -70,11 +68,8 @@ void TPagesDlg::timer_update_vesk_liveTimer(TObject*) {
             S.last_hour = S.clock_hour;
             read_clock();
             MonthNamesFromClock(*this);
-            ComboBox1->SetText(S.month_str);
-            ComboBox3->SetText(S.month_str);
-            ComboBox2->SetText(S.year_str);
-            ComboBox4->SetText(S.year_str);
-            S.current_file = OwnBulletin(*this, S.month_str, S.year_str);
+            show_month_in_boxes(S.month_str, S.year_str);
+            S.current_file = BulletinPath(S);
             if (S.clock_month == S.last_month) {
                 if (FileExists(S.current_file))
                     ErrorOnce(*this, errors, "watch", [&] { procopenveskfile(S.current_file); });

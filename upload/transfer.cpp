@@ -7,6 +7,7 @@
 // timers it switched off only while it prepares: once the first curl is on
 // its way they run again, so a live tick during a long transfer does its
 // whole work. Every way out before that starts them again.
+#include "app/names.h"
 #include "app/pagesdlg.h"
 #include "platform/shell.h"
 #include "upload/ftp.h"
@@ -143,17 +144,17 @@ void TPagesDlg::ftp_startClick(TObject*) {
 
         // Both files are named now: while curl works, the live step renames
         // the month in the state, and the JPEG must be the bulletin's month.
-        const std::string base = S.observer_name + "_" + S.month_str + S.year_str;
-        const std::string jpg = base + ".jpg";
+        const std::string vesk = BulletinName(S.observer_name, S.month_str, S.year_str);
+        const std::string jpg = ChartJpgName(S.observer_name, S.month_str, S.year_str);
         if (oldWindows(S.os_name)) {
             if (FTP_Connect(this, settings.server, settings.account, settings.password, UploadPort(settings))) {
                 advance(ftp_progress);
                 FTP_ChangeDir("");
                 advance(ftp_progress);
-                S.upload_path = S.app_directory + "/vesk/" + base + "vesk.TXT";
+                S.upload_path = S.app_directory + "/vesk/" + vesk;
                 S.jpg_file_name = S.app_directory + "/img/" + jpg;
                 ftp_file->SetCaption(S.upload_path);
-                bool ok = FTP_PutFile(S.upload_path, base + "vesk.TXT");
+                bool ok = FTP_PutFile(S.upload_path, vesk);
                 advance(ftp_progress);
                 ok = FTP_PutFile(S.jpg_file_name, jpg) && ok;
                 advance(ftp_progress);
@@ -166,10 +167,10 @@ void TPagesDlg::ftp_startClick(TObject*) {
         }
 
         advance(ftp_progress);
-        S.upload_path = S.app_directory + "/vesk/" + base + "vesk.TXT";
+        S.upload_path = S.app_directory + "/vesk/" + vesk;
         // The bare names are built, not cut from the paths: a ":" of the
         // observer name would cut them short.
-        S.uploaded_vesk_name = base + "vesk.TXT";
+        S.uploaded_vesk_name = vesk;
         ftp_file->SetCaption(S.uploaded_vesk_name);
         upload_pid = executefile(kCurl,
                                  CurlArguments(settings, "vesk/" + S.uploaded_vesk_name, curl_connect_timeout,

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "app/names.h"
 #include "chart/bulletin_format.h"
 #include "platform/textfile.h"
 #include "tests/chart/chart_support.h"

@@ -3,6 +3,7 @@
 #include <functional>
 #include <tuple>
 
+#include "app/names.h"
 #include "echo/day_file.h"
 #include "tests/support/harness.h"
 

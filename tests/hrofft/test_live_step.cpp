@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/names.h"
 #include "tests/chart/chart_support.h"
 #include "tests/hrofft/hrofft_support.h"
 

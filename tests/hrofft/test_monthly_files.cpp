@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/names.h"
 #include "chart/bulletin_format.h"
 #include "echo/monthly_files.h"
 #include "tests/hrofft/hrofft_support.h"

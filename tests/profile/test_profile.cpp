@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/builtin_settings.h"
+#include "app/names.h"
 #include "app/profile_rules.h"
 #include "chart/bulletin_format.h"
 #include "echo/day_file.h"

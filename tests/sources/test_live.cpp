@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "app/names.h"
 #include "tests/sources/sources_support.h"
 
 namespace {
