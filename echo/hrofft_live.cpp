@@ -1,17 +1,18 @@
 // HROFFT as the live source: the catch-up of a month's images and the live step.
-#include <map>
+#include <optional>
 
 #include "app/pagesdlg.h"
 #include "chart/bulletin_format.h"
 #include "echo/column_scan.h"
 #include "echo/day_file.h"
 #include "app/names.h"
+#include "echo/month_images.h"
 #include "echo/monthly_files.h"
-#include "echo/png_prefetch.h"
 #include "sources/live.h"
 #include "platform/shell.h"
 #include "units/helpers.h"
 #include "units/matlib.h"
+#include "units/scope_exit.h"
 #include "units/timlib.h"
 
 namespace {
@@ -28,31 +29,265 @@ void showPlaceholder(TPagesDlg& d) {
     }
 }
 
-// The files of one folder by their lower-case names: one listing stands for
-// the case-blind existence test of every candidate of a walk.
-class FolderIndex {
-public:
-    explicit FolderIndex(const std::string& folder) : folder_(folder) {}
-    // The name on disk of path (in this folder), or "" when there is none.
-    std::string Find(const std::string& path) {
-        if (FileExists(path)) return path;
-        if (!listed_) list();
-        auto it = names_.find(LowerCase(ExtractFileName(path)));
-        return it == names_.end() ? std::string() : folder_ + it->second;
-    }
-
-private:
-    void list() {
-        listed_ = true;
-        for (const std::string& name : FileNamesIn(folder_)) names_.emplace(LowerCase(name), name);
-    }
-    std::string folder_;
-    bool listed_ = false;
-    std::map<std::string, std::string> names_;
+// What the questions and the pick settle before the catch-up changes anything.
+struct CatchUpPlan {
+    int today = 0, clock_month = 0, clock_year = 0;  // the clock, read once
+    int first_day = 1, last_day = 0;
+    std::string vesk_file_name;  // the clock month's bulletin
+    std::string image;           // the picked image, "" after Cancel
+    ImageStamp stamp;            // and its stamp
 };
 
-bool isReadError(const std::exception& e) {
-    return dynamic_cast<const EInvalidGraphic*>(&e) || dynamic_cast<const EFOpenError*>(&e);
+// 6. QP copies.
+void askForQpCopies(TPagesDlg& d) {
+    if (d.S.hrofft_original_count != "N") return;
+    const int a = MessageDlg("Do you want create file Huegrid Processing ?", mtInformation, {mbYes, mbNo});
+    if (a == mrYes) d.CheckBox_fileQP->SetChecked(true);
+    else if (a == mrNo) d.CheckBox_fileQP->SetChecked(false);
+}
+
+// 7. HROFFT itself.
+void offerToStartHrofft(TPagesDlg& d) {
+    if (IsProcessRunning("HROFFT100f.exe")) return;
+    if (MessageDlg("Do you want run embedded HROFFT  ?", mtInformation, {mbOK, mbCancel}) != mrOk) return;
+    const std::string exe = d.S.app_directory + "/hrofft/HROFFT100f.exe";
+    if (ShellExecute("open", exe, "", "", SW_SHOWNORMAL) <= 32)
+        MessageDlg("HROFFT could not be started:\r" + exe, mtInformation, {mbOK});
+}
+
+// 8. The month's image; false for a picked name that holds no slot (named in
+// a box). Cancel picks none.
+bool pickImage(TPagesDlg& d, const std::string& pattern, CatchUpPlan& plan) {
+    d.Openpng.InitialDir = d.S.app_directory + "/hrofft";
+    d.Openpng.FileName = pattern;
+    if (!d.Openpng.Execute()) return true;
+    const std::string P = d.Openpng.FileName;
+    const std::optional<ImageStamp> t = ParseImageStamp(P);
+    if (!t) {
+        MessageDlg(ExtractFileName(P) + " is not an HROFFT image name (prefix, then year, month, day, hour "
+                   "and minute of a 10-minute slot, two digits each, and .png).",
+                   mtInformation, {mbOK});
+        return false;
+    }
+    plan.image = P;
+    plan.stamp = *t;
+    return true;
+}
+
+// The questions and the image pick: nothing when the picked name is refused.
+std::optional<CatchUpPlan> askAndPick(TPagesDlg& d) {
+    StationState& S = d.S;
+    S.os_name = WindowsVersionName();
+    d.readprocessini();
+    d.read_clock();
+    CatchUpPlan plan;
+    plan.today = S.clock_day;
+    plan.clock_month = S.clock_month;
+    plan.clock_year = S.clock_year;
+    const std::string month_str = TwoDigits(plan.clock_month), year_str = IntToStr(plan.clock_year);
+    plan.vesk_file_name = BulletinName(S.observer_name, month_str, year_str);
+
+    // 5. With the month's bulletin there, only today is walked.
+    if (FileExists(S.app_directory + "/vesk/" + plan.vesk_file_name)) {
+        MessageDlg(plan.vesk_file_name + "  VESK exist !\r\rOnly last day processing", mtInformation, {mbOK});
+        plan.first_day = plan.today;
+    }
+    plan.last_day = plan.today;
+
+    askForQpCopies(d);
+    offerToStartHrofft(d);
+    if (!pickImage(d, "*" + Copy(year_str, 3, 2) + month_str + "*.PNG", plan)) return std::nullopt;
+    return plan;
+}
+
+// 1. Observing method from the count mode.
+void takeObservingMethod(TPagesDlg& d) {
+    StationState& S = d.S;
+    if (S.hrofft_original_count == "N") S.observing_method = "HROFFT Huegrid processing";
+    else if (S.hrofft_original_count == "Y") S.observing_method = "HROFFT";
+    d.obsmethod->SetText(S.observing_method);
+    d.writeobserverini();
+    d.readobserverini();
+}
+
+// 2. The busy bar.
+void showBusyBar(TPagesDlg& d) {
+    d.Label19->Show();
+    d.processbar->Show();
+    Application().ProcessMessages();
+    d.processbar->SetPosition(0);
+}
+
+// 3. HROFFT becomes the source (its timers are already off).
+void takeSource(TPagesDlg& d) {
+    StationState& S = d.S;
+    S.client_appli = "HROFFT";
+    S.distant_directory = S.app_directory;
+    d.Button6Click(&d);
+    d.ftp_no_live->Hide();
+    S.distant_flag = 1;
+    d.writetintsini();
+}
+
+// 4. The clock's month.
+void takeClockMonth(TPagesDlg& d, const CatchUpPlan& plan) {
+    StationState& S = d.S;
+    S.day_str = TwoDigits(plan.today);
+    S.month_str = TwoDigits(plan.clock_month);
+    S.year_str = IntToStr(plan.clock_year);
+    S.hrofft_year = plan.clock_year;
+    d.show_month_in_boxes(S.month_str, S.year_str);
+    d.Live1->SetChecked(true);
+    ClearSlotWork(S);
+    S.yy_str = Copy(S.year_str, 3, 2);
+    S.vesk_file_name = plan.vesk_file_name;
+    S.jpg_file_name = ChartJpgName(S.observer_name, S.month_str, S.year_str);
+    S.current_month_loaded = 1;
+    S.last_month = plan.clock_month;
+}
+
+// 9. The picked image names the month. Another month than the clock's is
+// walked whole, and named in the boxes.
+void takePickedMonth(TPagesDlg& d, CatchUpPlan& plan) {
+    StationState& S = d.S;
+    const ImageStamp& t = plan.stamp;
+    S.image_prefix = HrofftImagePrefix(plan.image);
+    showPlaceholder(d);
+    d.Edit_f->SetText(plan.image);
+    d.Page_control->SetActivePage(d.HROFFT_tab);
+    S.slot_minute = t.minute;
+    S.slot_hour = t.hour;
+    S.day_str = TwoDigits(t.day);
+    S.month_str = TwoDigits(t.month);
+    S.hrofft_year = t.year;
+    S.year_str = IntToStr(S.hrofft_year);
+    S.image_name = plan.image;
+    d.processbar->SetPosition(25);
+    S.slot_minute = 0;
+    S.slot_hour = 0;
+    d.pb1->SetPosition(0);
+
+    if (t.month != plan.clock_month || t.year != plan.clock_year) {
+        plan.first_day = 1;
+        plan.last_day = 31;
+        d.show_month_in_boxes(S.month_str, S.year_str);
+    }
+}
+
+// One slot of the walk; false when the walk ends there, after the mark
+// count, which takes the whole month from its first image on.
+bool catchUpSlot(TPagesDlg& d, MonthImages& walk, const MonthImages::Slot& c, bool marks) {
+    StationState& S = d.S;
+    S.slot_hour = c.hour;
+    S.slot_minute = c.minute;
+    S.day_str = TwoDigits(c.day);
+    d.Edit_f->SetText(c.name);
+    S.expected_image = c.name;
+    if (c.on_disk.empty()) {
+        if (S.placeholder_shown == 0) {
+            S.placeholder_shown = 1;
+            showPlaceholder(d);
+        }
+        return true;
+    }
+    S.placeholder_shown = 0;
+    S.image_file = c.on_disk;
+    if (d.processbar->Position() >= 100) d.processbar->SetPosition(0);
+    step(d.processbar, 5);
+    const ScopeExit release([&d] { d.png_object.reset(); });
+    // One decode, straight into the picture; the PNG object takes the
+    // annotated picture for the QP copy. The mark count shows each image it
+    // decodes, and names one that does not decode among its own skips.
+    if (!marks) {
+        try {
+            d.Image1->Assign(walk.Take(c));
+        } catch (const std::exception& e) {
+            // An image that does not decode (cut short, still being written)
+            // keeps its slot's old line; the walk goes on.
+            if (!IsUnreadableImage(e)) throw;
+            S.skipped_images.push_back(c.on_disk);
+            return true;
+        }
+    }
+    d.png_object = std::make_unique<TBitmap>();
+    step(d.processbar, 5);
+    d.Edit_f->SetText(c.on_disk);
+    if (!marks) {
+        d.analyse();
+        if (auto k = SlotOfImageName(c.name)) d.live_images.Counted(*k);
+    } else {
+        d.Button1Click(&d);
+    }
+    if (d.CheckBox_fileQP->Checked()) {
+        const std::string& T = d.Edit_f->Text();
+        *d.png_object = d.Image1->Bitmap();
+        SavePNG(*d.png_object, Copy(T, 1, int(T.size()) - 4) + "QP.png");
+    }
+    d.png_object.reset();
+    d.pb1->SetPosition(c.day);
+    step(d.processbar, 5);
+    return !marks;
+}
+
+// The slots in walk order. Each day file is written once, when the walk
+// leaves its day (also when an error stops the walk), rather than after
+// every image.
+void walkSlots(TPagesDlg& d, MonthImages& walk, const std::string& picked, bool marks) {
+    DayFileBatch dayFiles;
+    const ScopeExit batch([&d] { d.day_files = nullptr; });
+    d.day_files = &dayFiles;
+    int walk_day = 0;
+
+    d.S.expected_image = picked;
+    for (const MonthImages::Slot& c : walk.Slots()) {
+        if (c.day != walk_day) {
+            dayFiles.Flush();
+            walk_day = c.day;
+        }
+        if (!catchUpSlot(d, walk, c, marks)) break;
+    }
+    d.day_files = nullptr;
+    dayFiles.Flush();
+}
+
+// 10. The walk over the picked month's days. Existence by one listing of the
+// folder; the images that are there are decoded ahead in walk order, unless
+// the mark count is to decode the month itself.
+void walkPickedMonth(TPagesDlg& d, const CatchUpPlan& plan) {
+    StationState& S = d.S;
+    const bool marks = d.CheckBoxhrofftoriginal->Checked();
+    MonthImages walk(HrofftImagePrefix(plan.image), plan.stamp.year, plan.stamp.month, plan.first_day,
+                     plan.last_day);
+    if (!marks) walk.DecodeAhead();
+    // The live step takes over the walked days: what the walk counts, it
+    // does not count again; what it could not read, it tries once changed.
+    d.live_images.Reset(S.image_prefix, SlotOf(plan.stamp.year, plan.stamp.month, plan.first_day, 0, 0));
+    walkSlots(d, walk, plan.image, marks);
+    for (const std::string& n : S.skipped_images)
+        if (auto k = SlotOfImageName(n)) d.live_images.Unreadable(*k, n);
+}
+
+// 11. Images that could not be read, named once.
+void nameSkippedImages(const StationState& S) {
+    if (S.skipped_images.empty()) return;
+    std::string text =
+        IntToStr(int64_t(S.skipped_images.size())) + " HROFFT image(s) could not be read and were skipped:";
+    for (const std::string& n : S.skipped_images) text += "\r\n" + ExtractFileName(n);
+    MessageDlg(text, mtInformation, {mbOK});
+}
+
+// 12. The month's files, the bulletin loaded, live mode.
+void startLiveMode(TPagesDlg& d) {
+    StationState& S = d.S;
+    d.veskbt_hrofftClick(&d);
+    MonthFileNames(S);
+    d.jpg_autoClick(&d);
+    S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+    d.procopenveskfile(S.current_file);
+    d.veskname->SetCaption(S.vesk_file_name);
+    d.processbar->SetPosition(0);
+    d.Page_control->SetActivePage(d.huegrid);
+    d.Timer_live_hrofft.SetEnabled(true);
 }
 
 }  // namespace
@@ -81,253 +316,28 @@ void TPagesDlg::HROFFT1Click(TObject*) {
     // The questions and the image pick come first and change nothing: the
     // running source goes on under them, and a refused name leaves every
     // setting, timer and file as it was. The clock's month is read once.
-    S.os_name = WindowsVersionName();
-    readprocessini();
-    read_clock();
-    const int today = S.clock_day, clock_month = S.clock_month, clock_year = S.clock_year;
-    const std::string month_str = TwoDigits(clock_month), year_str = IntToStr(clock_year);
-    const std::string vesk_file_name = S.observer_name + "_" + month_str + year_str + "vesk.TXT";
-    const std::string pattern = "*" + Copy(year_str, 3, 2) + month_str + "*.PNG";
-
-    // 5. With the month's bulletin there, only today is walked.
-    int first_day = 1;
-    if (FileExists(S.app_directory + "/vesk/" + vesk_file_name)) {
-        MessageDlg(vesk_file_name + "  VESK exist !\r\rOnly last day processing", mtInformation, {mbOK});
-        first_day = today;
-    }
-    int last_day = today;
-
-    // 6. QP copies.
-    if (S.hrofft_original_count == "N") {
-        const int a = MessageDlg("Do you want create file Huegrid Processing ?", mtInformation, {mbYes, mbNo});
-        if (a == mrYes) CheckBox_fileQP->SetChecked(true);
-        else if (a == mrNo) CheckBox_fileQP->SetChecked(false);
-    }
-
-    // 7. HROFFT itself.
-    if (!IsProcessRunning("HROFFT100f.exe")) {
-        if (MessageDlg("Do you want run embedded HROFFT  ?", mtInformation, {mbOK, mbCancel}) == mrOk) {
-            const std::string exe = S.app_directory + "/hrofft/HROFFT100f.exe";
-            if (ShellExecute("open", exe, "", "", SW_SHOWNORMAL) <= 32)
-                MessageDlg("HROFFT could not be started:\r" + exe, mtInformation, {mbOK});
-        }
-    }
-
-    // 8. The month's image.
-    Openpng.InitialDir = S.app_directory + "/hrofft";
-    Openpng.FileName = pattern;
-    const bool picked = Openpng.Execute();
-    const std::string P = picked ? Openpng.FileName : std::string();
-    if (picked && !IsHrofftImageName(P)) {
-        MessageDlg(ExtractFileName(P) + " is not an HROFFT image name (prefix, then year, month, day, hour "
-                   "and minute of a 10-minute slot, two digits each, and .png).",
-                   mtInformation, {mbOK});
-        return;
-    }
+    std::optional<CatchUpPlan> plan = askAndPick(*this);
+    if (!plan) return;
 
     BusyGuard busy(S);
-
-    // 1. Observing method from the count mode.
-    if (S.hrofft_original_count == "N") S.observing_method = "HROFFT Huegrid processing";
-    else if (S.hrofft_original_count == "Y") S.observing_method = "HROFFT";
-    obsmethod->SetText(S.observing_method);
-    writeobserverini();
-    readobserverini();
-
-    // 2. The busy bar.
-    Label19->Show();
-    processbar->Show();
-    Application().ProcessMessages();
-    processbar->SetPosition(0);
-
-    // 3. HROFFT becomes the source. From here on, whatever stops the
-    // catch-up, the live step is started, so the station keeps running.
+    takeObservingMethod(*this);
+    showBusyBar(*this);
+    // From here on, whatever stops the catch-up, the live step is started,
+    // so the station keeps running.
     for (TTimer* t : live_timers()) t->SetEnabled(false);
-    struct StartLive {
-        TPagesDlg& d;
-        ~StartLive() {
-            if (d.S.client_appli == "HROFFT") d.Timer_live_hrofft.SetEnabled(true);
-        }
-    } startLive{*this};
-    S.client_appli = "HROFFT";
-    S.distant_directory = S.app_directory;
-    Button6Click(this);
-    ftp_no_live->Hide();
-    S.distant_flag = 1;
-    writetintsini();
-
-    // 4. The clock's month.
-    S.day_str = TwoDigits(today);
-    S.month_str = month_str;
-    S.year_str = year_str;
-    S.hrofft_year = clock_year;
-    for (TComboBox* b : {ComboBox1, ComboBox3}) b->SetText(S.month_str);
-    for (TComboBox* b : {ComboBox2, ComboBox4}) b->SetText(S.year_str);
-    Live1->SetChecked(true);
-    ClearSlotWork(S);
-    S.yy_str = Copy(S.year_str, 3, 2);
-    S.vesk_file_name = vesk_file_name;
-    S.jpg_file_name = S.observer_name + "_" + S.month_str + S.year_str + ".jpg";
-    S.current_month_loaded = 1;
-    S.last_month = clock_month;
+    const ScopeExit startLive([this] {
+        if (S.client_appli == "HROFFT") Timer_live_hrofft.SetEnabled(true);
+    });
+    takeSource(*this);
+    takeClockMonth(*this, *plan);
 
     S.skipped_images.clear();
-    if (picked) {
-        // 9. The picked image names the month.
-        const int L = int(P.size());
-        S.image_prefix = HrofftImagePrefix(P);
-        showPlaceholder(*this);
-        Edit_f->SetText(P);
-        Page_control->SetActivePage(HROFFT_tab);
-        S.slot_minute = StrToInt(Copy(P, L - 5, 2));
-        S.slot_hour = StrToInt(Copy(P, L - 7, 2));
-        S.day_str = Copy(P, L - 9, 2);
-        S.month_str = Copy(P, L - 11, 2);
-        S.hrofft_year = 2000 + StrToInt(Copy(P, L - 13, 2));
-        S.year_str = IntToStr(S.hrofft_year);
-        S.image_name = P;
-        processbar->SetPosition(25);
-        S.slot_minute = 0;
-        S.slot_hour = 0;
-        pb1->SetPosition(0);
-
-        // Another month than the clock's is walked whole, and named in the boxes.
-        if (StrToInt(S.month_str) != clock_month || S.hrofft_year != clock_year) {
-            first_day = 1;
-            last_day = 31;
-            for (TComboBox* b : {ComboBox1, ComboBox3}) b->SetText(S.month_str);
-            for (TComboBox* b : {ComboBox2, ComboBox4}) b->SetText(S.year_str);
-        }
-
-        // 10. The walk. Existence by one listing of the folder; the images
-        // that are there are decoded ahead in walk order.
-        const std::string base = P.substr(0, P.size() - 10);
-        FolderIndex folder(ExtractFilePath(P));
-        struct Candidate {
-            int day;
-            std::string name, on_disk;
-        };
-        std::vector<Candidate> walk;
-        std::vector<std::string> present;
-        const bool marks = CheckBoxhrofftoriginal->Checked();
-        for (int day = first_day; day <= last_day; ++day)
-            for (int h = 0; h < 24; ++h)
-                for (int m = 0; m <= 50; m += 10) {
-                    Candidate c{day, base + TwoDigits(day) + TwoDigits(h) + TwoDigits(m) + ".png", {}};
-                    c.on_disk = folder.Find(c.name);
-                    // The mark count decodes the whole month itself, from the
-                    // first image on: nothing is decoded here for it.
-                    if (!c.on_disk.empty() && !marks) present.push_back(c.on_disk);
-                    walk.push_back(std::move(c));
-                }
-        PngPrefetcher prefetch(present);
-        // The live step takes over the walked days: what the walk counts, it
-        // does not count again; what it could not read, it tries once changed.
-        const int image_month = StrToInt(S.month_str);
-        live_images.Reset(S.image_prefix, SlotOf(S.hrofft_year, image_month, first_day, 0, 0));
-        auto counted = [&](const std::string& name) {
-            if (auto k = SlotOfImageName(name)) live_images.Counted(*k);
-        };
-
-        // Each day file is written once, when the walk leaves its day (also
-        // when an error stops the walk), rather than after every image.
-        DayFileBatch dayFiles;
-        struct Batch {
-            TPagesDlg& d;
-            ~Batch() { d.day_files = nullptr; }
-        } batch{*this};
-        day_files = &dayFiles;
-        int walk_day = 0;
-
-        S.expected_image = P;
-        for (const Candidate& c : walk) {
-            if (c.day != walk_day) {
-                dayFiles.Flush();
-                walk_day = c.day;
-            }
-            S.slot_hour = std::stoi(c.name.substr(c.name.size() - 8, 2));
-            S.slot_minute = std::stoi(c.name.substr(c.name.size() - 6, 2));
-            S.day_str = TwoDigits(c.day);
-            Edit_f->SetText(c.name);
-            S.expected_image = c.name;
-            if (c.on_disk.empty()) {
-                if (S.placeholder_shown == 0) {
-                    S.placeholder_shown = 1;
-                    showPlaceholder(*this);
-                }
-                continue;
-            }
-            S.placeholder_shown = 0;
-            S.image_file = c.on_disk;
-            if (processbar->Position() >= 100) processbar->SetPosition(0);
-            step(processbar, 5);
-            struct Release {
-                TPagesDlg& d;
-                ~Release() { d.png_object.reset(); }
-            } release{*this};
-            // One decode, straight into the picture; the PNG object takes the
-            // annotated picture for the QP copy. The mark count shows each
-            // image it decodes, and names one that does not decode among its
-            // own skips.
-            if (!marks) {
-                try {
-                    Image1->Assign(prefetch.Take(c.on_disk));
-                } catch (const std::exception& e) {
-                    // An image that does not decode (cut short, still being
-                    // written) keeps its slot's old line; the walk goes on.
-                    if (!isReadError(e)) throw;
-                    S.skipped_images.push_back(c.on_disk);
-                    continue;
-                }
-            }
-            png_object = std::make_unique<TBitmap>();
-            step(processbar, 5);
-            Edit_f->SetText(c.on_disk);
-            if (!marks) {
-                analyse();
-                counted(c.name);
-            } else {
-                Button1Click(this);
-            }
-            if (CheckBox_fileQP->Checked()) {
-                const std::string& T = Edit_f->Text();
-                *png_object = Image1->Bitmap();
-                SavePNG(*png_object, Copy(T, 1, int(T.size()) - 4) + "QP.png");
-            }
-            png_object.reset();
-            pb1->SetPosition(c.day);
-            step(processbar, 5);
-            if (marks) break;
-        }
-        day_files = nullptr;
-        dayFiles.Flush();
-        for (const std::string& n : S.skipped_images)
-            if (auto k = SlotOfImageName(n)) live_images.Unreadable(*k, n);
-        // The mark count took every image of the month.
-        if (marks && !present.empty())
-            live_images.CountedOnDisk(SlotOf(S.hrofft_year, image_month, 1, 0, 0),
-                                      (image_month == 12 ? SlotOf(S.hrofft_year + 1, 1, 1, 0, 0)
-                                                         : SlotOf(S.hrofft_year, image_month + 1, 1, 0, 0)) - 1);
+    if (!plan->image.empty()) {
+        takePickedMonth(*this, *plan);
+        walkPickedMonth(*this, *plan);
     }
-
-    // 11. Images that could not be read, named once.
-    if (!S.skipped_images.empty()) {
-        std::string text =
-            IntToStr(int64_t(S.skipped_images.size())) + " HROFFT image(s) could not be read and were skipped:";
-        for (const std::string& n : S.skipped_images) text += "\r\n" + ExtractFileName(n);
-        MessageDlg(text, mtInformation, {mbOK});
-    }
-
-    // 12. The month's files, the bulletin loaded, live mode.
-    veskbt_hrofftClick(this);
-    MonthFileNames(S);
-    jpg_autoClick(this);
-    S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
-    procopenveskfile(S.current_file);
-    veskname->SetCaption(S.vesk_file_name);
-    processbar->SetPosition(0);
-    Page_control->SetActivePage(huegrid);
-    Timer_live_hrofft.SetEnabled(true);
+    nameSkippedImages(S);
+    startLiveMode(*this);
 }
 
 void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
@@ -450,18 +460,19 @@ TPagesDlg::TargetTime TPagesDlg::expect_image() {
     DegToDms(h2, t.hour, t.minute, ss);
     S.live_minute = t.minute - 1;
     if (S.live_minute < 0) S.live_minute += 60;
-    S.expected_image = S.image_prefix + TwoDigits(t.year % 100) + TwoDigits(t.month) + TwoDigits(t.day) +
-                       TwoDigits(t.hour) + TwoDigits(S.live_minute) + ".PNG";
+    S.expected_image = HrofftImageName(S.image_prefix, {t.year, t.month, t.day, t.hour, S.live_minute}, ".PNG");
     Edit_f->SetText(S.expected_image);
     return t;
 }
 
 void TPagesDlg::names_from_expected_image() {
-    const std::string& E = S.expected_image;
-    const int L = int(E.size());
-    S.day_str = Copy(E, L - 9, 2);
-    S.month_str = Copy(E, L - 11, 2);
-    S.hrofft_year = 2000 + StrToInt(Copy(E, L - 13, 2));
+    // Both callers hold a slot's name here: the image due at its mark minute,
+    // or a late image's.
+    const std::optional<ImageStamp> t = ParseImageStamp(S.expected_image);
+    if (!t) return;
+    S.day_str = TwoDigits(t->day);
+    S.month_str = TwoDigits(t->month);
+    S.hrofft_year = t->year;
     S.year_str = IntToStr(S.hrofft_year);
 }
 
@@ -507,8 +518,7 @@ void TPagesDlg::process_new_image(const std::string& path, SlotKey slot) {
     S.month_str = TwoDigits(S.clock_month);
     S.year_str = IntToStr(S.clock_year);
     pb1->SetPosition(S.clock_day);
-    for (TComboBox* b : {ComboBox1, ComboBox3}) b->SetText(S.month_str);
-    for (TComboBox* b : {ComboBox2, ComboBox4}) b->SetText(S.year_str);
+    show_month_in_boxes(S.month_str, S.year_str);
     S.current_month_loaded = 1;
     MonthFileNames(S);
     S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;

@@ -38,7 +38,7 @@ void LiveImages::Reset(const std::string& image_prefix, SlotKey from) {
     *this = LiveImages();
     prefix_ = image_prefix;
     folder_ = ExtractFilePath(image_prefix);
-    name_prefix_ = LowerCase(ExtractFileName(image_prefix));
+    images_ = ImageFolder(image_prefix);
     from_ = from;
 }
 
@@ -49,14 +49,13 @@ void LiveImages::refresh() {
     listed_at_ = FileSystemNowNs();
     listed_ok_ = true;
     ++listings_;
+    images_.List();
     on_disk_.clear();
     pending_.clear();
-    const size_t length = name_prefix_.size() + 14;
-    for (const std::string& name : FileNamesIn(folder_)) {
-        if (name.size() != length || LowerCase(name.substr(0, name_prefix_.size())) != name_prefix_) continue;
-        const std::optional<SlotKey> k = SlotOfImageName(name);
+    for (const std::string& path : images_.Listed()) {
+        const std::optional<SlotKey> k = SlotOfImageName(path);
         if (!k || *k < from_) continue;
-        on_disk_.emplace(*k, folder_ + name);
+        on_disk_.emplace(*k, path);
         if (!counted_.count(*k)) pending_.insert(*k);
     }
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "echo/month_images.h"
 #include "platform/sysutils.h"
 
 // A 10-minute slot as minutes since 1899-12-30 00:00 UT.
@@ -50,7 +51,8 @@ public:
 
 private:
     void refresh();
-    std::string prefix_, folder_, name_prefix_;
+    std::string prefix_, folder_;
+    ImageFolder images_;  // the kept listing
     SlotKey from_ = 0;
     std::set<SlotKey> counted_;
     // slot -> name on disk, from the last listing

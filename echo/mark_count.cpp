@@ -1,12 +1,12 @@
 // The count of HROFFT's own echo marks over a month of images.
 #include "echo/mark_count.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <optional>
 
+#include "app/names.h"
 #include "app/pagesdlg.h"
 #include "echo/day_file.h"
-#include "echo/png_prefetch.h"
+#include "echo/month_images.h"
 
 MarkPixel ClassifyMarkPixel(TColor c) {
     const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
@@ -61,36 +61,23 @@ MarkCounts CountMarks(const TBitmap& image) {
 
 namespace {
 
-std::string two(int v) { return v < 10 ? "0" + IntToStr(v) : IntToStr(v); }
-
 bool twoDigits(const std::string& s) {
     return s.size() == 2 && s[0] >= '0' && s[0] <= '9' && s[1] >= '0' && s[1] <= '9';
 }
 
-// The images of the month on disk: one listing of the folder, names matched
-// without case (HROFFT writes ".png", other tools ".PNG"), the exact name
-// preferred when both are there.
-class ImageFolder {
-public:
-    explicit ImageFolder(const std::string& prefix) : folder_(ExtractFilePath(prefix)) {
-        for (std::string& n : FileNamesIn(folder_)) {
-            byKey_.emplace(UpperCase(n), n);
-            exact_.insert(std::move(n));
-        }
-    }
-    // The path of the image on disk for a candidate name, or "" when none.
-    std::string Find(const std::string& candidate) const {
-        const std::string name = ExtractFileName(candidate);
-        if (exact_.count(name)) return candidate;
-        auto it = byKey_.find(UpperCase(name));
-        return it == byKey_.end() ? std::string() : folder_ + it->second;
-    }
-
-private:
-    std::string folder_;
-    std::unordered_map<std::string, std::string> byKey_;
-    std::unordered_set<std::string> exact_;
+struct Month {
+    int year, month;
 };
+
+// The month of a picked image: the year and month digits of its stamp. Only
+// they are read, the walk builds the other digits itself.
+std::optional<Month> pickedMonth(const std::string& path) {
+    if (path.size() < kImageStampLength) return std::nullopt;
+    const std::string stamp = path.substr(HrofftImagePrefix(path).size());
+    const std::string yy = stamp.substr(0, 2), mm = stamp.substr(2, 2);
+    if (!twoDigits(yy) || !twoDigits(mm) || StrToInt(mm) < 1 || StrToInt(mm) > 12) return std::nullopt;
+    return Month{2000 + StrToInt(yy), StrToInt(mm)};
+}
 
 }  // namespace
 
@@ -100,12 +87,9 @@ void TPagesDlg::Button1Click(TObject*) {
     // The month, year and prefix come from the picked name and are kept here:
     // a timer that runs in the per-image pump may rebuild the shared names.
     const std::string P = S.image_name;
-    const int n = int(P.size());
-    const std::string month = Copy(P, n - 11, 2), yy = Copy(P, n - 13, 2);
-    if (n < 14 || !twoDigits(month) || !twoDigits(yy) || StrToInt(month) < 1 || StrToInt(month) > 12)
-        throw Exception("Invalid HROFFT image name: " + P);
-    const std::string year = IntToStr(2000 + StrToInt(yy));
-    const std::string prefix = Copy(P, 1, n - 10);
+    const std::optional<Month> picked = pickedMonth(P);
+    if (!picked) throw Exception("Invalid HROFFT image name: " + P);
+    const std::string month = TwoDigits(picked->month), year = IntToStr(picked->year);
 
     ClearSlotWork(S);
     Edit_f->SetText("");
@@ -113,51 +97,34 @@ void TPagesDlg::Button1Click(TObject*) {
     S.year_str = year;
     pb1->SetPosition(0);
 
-    // Every image of the month in walk order, so that the decoding can run
-    // ahead of the walk.
-    struct Candidate {
-        int day, hour, minute;
-        std::string path;
-    };
-    const ImageFolder folder(prefix);
-    std::vector<Candidate> images;
-    for (int d = 1; d <= 31; ++d)
-        for (int h = 0; h < 24; ++h)
-            for (int m = 0; m <= 50; m += 10) {
-                std::string path = folder.Find(prefix + two(d) + two(h) + two(m) + ".png");
-                if (!path.empty()) images.push_back({d, h, m, std::move(path)});
-            }
-    std::vector<std::string> paths;
-    for (const Candidate& c : images) paths.push_back(c.path);
-    PngPrefetcher decoded(std::move(paths));
+    MonthImages walk(HrofftImagePrefix(P), picked->year, picked->month, 1, 31);
+    walk.DecodeAhead();
 
     // Each day file is written once, when its day is done.
     DayFileBatch dayFiles;
-    auto next = images.begin();
     for (int d = 1; d <= 31; ++d) {
-        const std::string DD = two(d);
+        const std::string DD = TwoDigits(d);
         S.day_str = DD;
         pb1->SetPosition(pb1->Position() + 1);
         const std::string dayFile = DayFilePath(S.app_directory, S.observer_name, month, DD, year);
-        for (; next != images.end() && next->day == d; ++next) {
-            const int h = next->hour, m = next->minute;
+        for (const MonthImages::Slot& slot : walk.Day(d)) {
+            if (slot.on_disk.empty()) continue;
+            const int h = slot.hour, m = slot.minute;
             // An image that does not decode is skipped like one the catch-up
             // cannot read: its slot keeps its old line.
             TBitmap image;
             try {
-                image = decoded.Take(next->path);
-            } catch (const EInvalidGraphic&) {
-                S.skipped_images.push_back(next->path);
-                continue;
-            } catch (const EFOpenError&) {
-                S.skipped_images.push_back(next->path);
+                image = walk.Take(slot);
+            } catch (const std::exception& e) {
+                if (!IsUnreadableImage(e)) throw;
+                S.skipped_images.push_back(slot.on_disk);
                 continue;
             }
             const MarkCounts c = CountMarks(image);
             Image1->Assign(std::move(image));
             Image1->Repaint();
             Application().ProcessMessages();
-            Edit_f->SetText(next->path);
+            Edit_f->SetText(slot.on_disk);
 
             const size_t s = size_t(m / 10);
             S.slot_c10[size_t(h)][s] = c.c10;
