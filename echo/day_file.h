@@ -12,7 +12,6 @@
 #include <tuple>
 #include <vector>
 
-#include "app/names.h"
 #include "app/state.h"
 
 extern const char* const kDayFileHeader;
