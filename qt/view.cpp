@@ -62,6 +62,8 @@ void QtView::ControlChanged(TControl* c) {
         }
         return;
     }
+    // Pictures, grids, memos, labels, lamps and progress bars change many
+    // times in a row: they are shown once a frame.
     if (b->Deferred()) later(c);
     else Refresh(c);
 }
