@@ -1,23 +1,26 @@
 // The Qt view of the controls model: one top-level window per shown form,
-// one widget per control at its model geometry. Model changes are mirrored
-// into the widgets; the user's actions on widgets go to the controls' user
+// one widget per control at its model geometry, each tied to its control by
+// the binder of its kind (qt/binders.h). Model changes are mirrored into the
+// widgets; the user's actions on widgets go to the controls' user
 // operations, and the model decides what the widgets then show.
 #pragma once
 
-#include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "platform/application.h"
 #include "platform/controls.h"
+#include "qt/binders.h"
+#include "units/scope_exit.h"
 
 class QMainWindow;
 class QWidget;
 
-class QtView : public QObject, public ControlObserver {
+class QtView : public BinderHost, public ControlObserver {
 public:
     QtView();
     ~QtView() override;
@@ -39,11 +42,13 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void User(TControl* c, const std::function<void()>& action) override;
+    void Refresh(TControl* c) override;
+
+    Binder* binderOf(TControl* c) const;
     QWidget* ensureWidget(TControl* c);
-    QWidget* create(TControl* c, QWidget* parent);
-    void createChildren(TWinControl* c, QWidget* container);
-    QWidget* container(TControl* c) const;
-    void buildWindow(TForm* f);
+    QWidget* create(TControl* c, std::unique_ptr<Binder> made, QWidget* parent);
+    void createChildren(Binder& b);
     void rebuildMenu(TForm* f);
     template <class Target>
     void fillMenu(Target* target, TMenuItem& parent);
@@ -51,29 +56,22 @@ private:
     // (with the nested loops of its boxes and dialogs), no menu bar is
     // rebuilt and no window goes; after the last, that waits for the next
     // turn of the event loop, when Qt's menu code is done with the click.
-    struct MenuRun {
-        QtView& view;
-        explicit MenuRun(QtView& v) : view(v) { ++view.menu_running_; }
-        ~MenuRun() { view.menuEnded(); }
-    };
-    void menuEnded();
-    void sync(TControl* c);
-    void syncCommon(TControl* c, QWidget* w);
-    void syncContent(TControl* c, QWidget* w);
-    void syncForm(TForm* f, QWidget* w);
-    void later(TControl* c);
-    bool live(const TControl* c) const { return widgets_.count(const_cast<TControl*>(c)) != 0; }
-    // Runs a user action coming from a widget, unless the view itself is
-    // writing to widgets.
-    template <class F>
-    void user(TControl* c, F&& f) {
-        if (guard_ || !live(c)) return;
-        Application().Dispatch(f);
+    [[nodiscard]] auto menuRun() {
+        ++menu_running_;
+        return ScopeExit([this] { menuEnded(); });
     }
+    void menuEnded();
+    // Held while the view writes to widgets: the signals that raises are not
+    // the user's.
+    [[nodiscard]] auto writing() {
+        ++guard_;
+        return ScopeExit([this] { --guard_; });
+    }
+    void later(TControl* c);
+    bool live(const TControl* c) const { return binders_.count(const_cast<TControl*>(c)) != 0; }
 
-    std::map<TControl*, QPointer<QWidget>> widgets_;
+    std::map<TControl*, std::unique_ptr<Binder>> binders_;
     std::map<QObject*, TControl*> watched_;  // widgets whose clicks, focus or close the view handles
-    std::map<const TControl*, int> front_seen_;  // keyed by the form
     std::set<TControl*> dirty_;
     std::set<const TMenuItem*> menu_live_;
     bool menus_dirty_ = false;

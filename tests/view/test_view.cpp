@@ -513,6 +513,48 @@ TEST_F(ProbeTest, PagesMenusCursorAndControlLifetime) {
     EXPECT_FALSE(win->isVisible());
 }
 
+// A gone control's widget lives on until Qt's deferred delete: what the user
+// does to it meanwhile reaches no handler and nothing the view has let go
+// (under the sanitizers, a slot or filter still holding its binder fails).
+TEST_F(ProbeTest, AGoneControlsWidgetDoesNothingUntilQtDeletesIt) {
+    p.form.Show();
+    pump();
+    int handled = 0;
+    auto count = [&](TObject*) { ++handled; };
+    QPointer<QLineEdit> edit;
+    QPointer<QScrollBar> scroll;
+    QPointer<QCheckBox> check;
+    QPointer<QComboBox> combo;
+    QPointer<QLabel> label;
+    {
+        TEdit e(&p.p3, "goneEdit");
+        TScrollBar s(&p.p3, "goneScroll");
+        TCheckBox c(&p.p3, "goneCheck", "C");
+        TComboBox cb(&p.p3, "goneCombo");
+        TLabel l(&p.p3, "goneLabel", "L");
+        e.OnChange = e.OnExit = s.OnChange = c.OnClick = cb.OnChange = l.OnClick = count;
+        cb.Items = {"a", "b"};
+        for (TControl* x : std::initializer_list<TControl*>{&e, &s, &c, &cb, &l}) x->SetBounds(5, 5, 60, 20);
+        pump();
+        edit = widget<QLineEdit>(&e);
+        scroll = widget<QScrollBar>(&s);
+        check = widget<QCheckBox>(&c);
+        combo = widget<QComboBox>(&cb);
+        label = widget<QLabel>(&l);
+    }
+    ASSERT_TRUE(edit && scroll && check && combo && label);
+    typeInto(edit, "x");
+    scroll->setValue(7);
+    check->click();
+    emit combo->activated(1);
+    clickOn(label);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+    EXPECT_EQ(handled, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!edit && !scroll && !check && !combo && !label);
+}
+
 // The label as the filter gives it, its patterns added only when it does not
 // end with them.
 TEST(QtDialogs, FilterTextBecomesQtNameFilters) {
