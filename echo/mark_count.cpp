@@ -137,6 +137,9 @@ void TPagesDlg::Button1Click(TObject*) {
             S.slot_minute = m;
             dayFiles.Add(dayFile, h, m, SlotValuesAt(S, h, int(s)));
             ClearSlotWork(S);
+            // The live step takes over from the catch-up: an image counted
+            // here is not counted again by the column scan.
+            if (auto k = SlotOfImageName(slot.name)) live_images.Counted(*k);
         }
         dayFiles.Flush();
     }
