@@ -5,7 +5,7 @@
 #include "app/pagesdlg.h"
 #include "echo/column_scan.h"
 #include "echo/day_file.h"
-#include "units/scope_exit.h"
+#include "platform/scope_exit.h"
 
 namespace {
 

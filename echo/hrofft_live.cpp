@@ -12,7 +12,7 @@
 #include "platform/shell.h"
 #include "units/helpers.h"
 #include "units/matlib.h"
-#include "units/scope_exit.h"
+#include "platform/scope_exit.h"
 #include "units/timlib.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "chart/bulletin_format.h"
 #include "platform/linereader.h"
 #include "platform/textfile.h"
-#include "units/scope_exit.h"
+#include "platform/scope_exit.h"
 
 const std::array<MonthlyFile, 7> kMonthlyFiles{{
     {"vesk_10db.TXT", 0, "10dB Count Datas"},

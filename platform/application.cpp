@@ -4,7 +4,7 @@
 #include <chrono>
 #include <thread>
 
-#include "units/scope_exit.h"
+#include "platform/scope_exit.h"
 
 // ---------------------------------------------------------------- clock
 

@@ -15,7 +15,7 @@
 #include "platform/application.h"
 #include "platform/controls.h"
 #include "qt/binders.h"
-#include "units/scope_exit.h"
+#include "platform/scope_exit.h"
 
 class QMainWindow;
 class QWidget;

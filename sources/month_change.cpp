@@ -7,7 +7,7 @@
 #include "app/pagesdlg.h"
 #include "echo/day_file.h"
 #include "sources/live.h"
-#include "units/scope_exit.h"
+#include "platform/scope_exit.h"
 
 namespace {
 
