@@ -170,19 +170,9 @@ TEST(CatchUp, OriginalCountHandsTheMonthToTheMarkCount) {
     // The walk ends after the mark count: the column scan counted no later image.
     EXPECT_EQ(st.h.Read("data/NAME_dec152026.dat").find("00:00\t1\t1\t1"), std::string::npos);
     EXPECT_EQ(st.S.image_name, first);
-}
 
-// The live step that follows does not take the mark count's images again as
-// late ones: their lines keep the marks' values.
-TEST(CatchUp, TheLiveStepKeepsWhatTheMarkCountCounted) {
-    HrofftStation st;
-    st.d.CheckBoxhrofftoriginal->SetChecked(true);
-    st.h.Write("PROCESS.INI", CrLf({"[HROFFT Original Count]", "Y", "[Echo heigt]", "12", "[Threshold]", "28"}));
-    const std::string first = st.image("2612010000", 3);
-    st.image("2612150000", 3);
-    st.h.dialogs.answers = {mrCancel};
-    st.h.dialogs.files = {first};
-    st.d.HROFFT1Click(&st.d);
+    // The live step that follows does not take the mark count's images
+    // again as late ones: their lines keep the marks' values.
     const std::string dec01 = st.dayFile("dec012026"), dec15 = st.dayFile("dec152026");
     ASSERT_NE(dec01.find("00:00\t0\t0\t0\t0\t0\t0"), std::string::npos);
     ASSERT_TRUE(st.d.Timer_live_hrofft.Enabled());
