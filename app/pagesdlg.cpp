@@ -55,6 +55,9 @@ TPagesDlg::~TPagesDlg() {
     DoDestroy();
     // Children first, in reverse order of creation.
     while (!owned_.empty()) owned_.pop_back();
+    // A run in progress ends with its window, whose timers it holds: a window
+    // made later on the same state finds none.
+    static_cast<UploadRunState&>(S.upload) = UploadRunState{};
 }
 
 TMenuItem* TPagesDlg::item(const std::string& name, const std::string& caption,

@@ -161,8 +161,6 @@ public:
     TButton* reload = nullptr;         // "Reload"
     TProgressBar* pb1 = nullptr;       // day of month, 0..31
     TButton* Button1 = nullptr;        // never shown: the mark count
-    // The decoded PNG of the image being handled; exists only while one is.
-    std::unique_ptr<TBitmap> png_object;
     // The day files of the catch-up's walk while it runs: analyse hands each
     // image's values to it, and each day file is written once per day.
     DayFileBatch* day_files = nullptr;
@@ -328,7 +326,7 @@ public:
         int day, month, year, hour, minute;
     };
     TargetTime expect_image();
-    // day_str, month_str, hrofft_year and year_str from expected_image.
+    // day_str, month_str, hrofft.year and year_str from expected_image.
     void names_from_expected_image();
     // Processing of a new image found by the live step (path: its name on
     // disk, slot: its slot, counted once the image has decoded).
@@ -412,21 +410,8 @@ public:
     // told in a box that opens after the running step.
     UploadSettings read_upload_settings();
 
-    // The upload run in progress: it waits for each curl through Timer_curl.
-    // Until the first curl has started it holds the busy guard and keeps off
-    // the live timers in upload_restart; the transfers run beside live mode.
+    // Polls the curl of the upload run in progress (S.upload).
     TTimer Timer_curl{"Timer_curl", 100};
-    bool upload_running = false;
-    int upload_stage = 0;  // 1: the bulletin is on its way, 2: the JPEG
-    long upload_pid = 0;
-    bool upload_aborted = false;  // a transport failed in this run
-    std::vector<TTimer*> upload_restart;
-    std::shared_ptr<UploadSettings> upload_settings;  // as read when the run began
-    std::unique_ptr<BusyGuard> upload_busy;
-    std::string upload_jpg_name;  // the run's JPEG, named with its bulletin
-    // curl's limits for connecting and for each whole transfer, in seconds.
-    int curl_connect_timeout = 30;
-    int curl_time_limit = 300;
     void internet_sheetShow(TObject* sender);
     void no_internetClick(TObject* sender);
     void ftp_modemClick(TObject* sender);

@@ -98,15 +98,15 @@ void TPagesDlg::tracer() {
                       {3, 90, "Computer  :"}};
         for (const auto& l : labels) text(c, clBackground, l.x, l.y, l.s);
 
-        S.scratch_text = Trim(S.longitude_deg) + "\xB0" + Trim(S.longitude_min) + Trim(S.longitude_sec) +
-                         (Trim(S.longitude_sign) == "-" ? " East" : " West");
-        S.scratch_text2 = Trim(S.latitude_deg) + "\xB0" + Trim(S.latitude_min) + Trim(S.latitude_sec) +
-                          (Trim(S.latitude_sign) == "-" ? " South" : " North");
+        const std::string longitude = Trim(S.longitude_deg) + "\xB0" + Trim(S.longitude_min) +
+                                      Trim(S.longitude_sec) + (Trim(S.longitude_sign) == "-" ? " East" : " West");
+        const std::string latitude = Trim(S.latitude_deg) + "\xB0" + Trim(S.latitude_min) + Trim(S.latitude_sec) +
+                                     (Trim(S.latitude_sign) == "-" ? " South" : " North");
         text(c, clBlack, 60, 0, S.observer_first_name + " " + S.observer_name_edit);
         text(c, clBlack, 60, 15, S.observer_country);
         text(c, clBlack, 60, 30, S.observer_city);
-        text(c, clBlack, 260, 0, S.scratch_text);
-        text(c, clBlack, 260, 15, S.scratch_text2);
+        text(c, clBlack, 260, 0, longitude);
+        text(c, clBlack, 260, 15, latitude);
         text(c, clBlack, 260, 30, S.observer_frequency);
         text(c, clBlack, 60, 45,
              S.observer_antenna + "       Az. : " + S.antenna_azimuth + "\xB0" + "  El. : " + S.antenna_elevation +

@@ -43,6 +43,13 @@ void ForgetErrors(TPagesDlg& d);
 struct SourceBefore {
     explicit SourceBefore(TPagesDlg& d);
     void Restore(TPagesDlg& d);
-    StationState S;
+    // The groups of the state that a choice changes, as they were (the whole
+    // state is not copied: it owns the upload run and the decoded image).
+    struct Groups {
+        FilesState files;
+        ProfileState profile;
+        SourcesState sources;
+        ClockState clock;
+    } S;
     std::vector<TTimer*> timers;
 };

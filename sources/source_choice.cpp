@@ -86,7 +86,7 @@ void ShowErrors(TickErrors& errors) {
 
 void ForgetErrors(TPagesDlg& d) { d.S.live_errors.clear(); }
 
-SourceBefore::SourceBefore(TPagesDlg& d) : S(d.S) {
+SourceBefore::SourceBefore(TPagesDlg& d) : S{d.S.files, d.S.profile, d.S.sources, d.S.clock} {
     for (TTimer* t : d.live_timers())
         if (t->Enabled()) timers.push_back(t);
 }

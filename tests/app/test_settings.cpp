@@ -24,8 +24,7 @@ TEST(TintsIni, DailyScheduleWithHourRoundTrips) {
     h.Destroy();
     std::filesystem::create_directory(h.Path("src"));
     h.Write("TINTS.INI", tints(h.dir, "true ", "dsl", {"Daily", "7"}, "MSD", "yes"));
-    StationState fresh;
-    h.state = fresh;
+    h.state = StationState{};
     TPagesDlg& d = h.Start();
     EXPECT_TRUE(d.ftp_daily->Checked());
     EXPECT_TRUE(d.ftp_dsl->Checked());
@@ -130,8 +129,7 @@ TEST(TintsIni, NoInternetWritesOneScheduleLine) {
     std::string s = h.Read("TINTS.INI");
     EXPECT_NE(s.find("[FTP TRANSFER]\r\nNO INTERNET\r\n[Client Appli]"), std::string::npos);
     h.Destroy();
-    StationState fresh;
-    h.state = fresh;
+    h.state = StationState{};
     TPagesDlg& again = h.Start();
     // The schedule buttons keep their design state.
     EXPECT_TRUE(again.ftp_daily->Checked());

@@ -85,8 +85,7 @@ TEST(Startup, WithEverythingPresentWritesNothingAndDoesNotPause) {
                                          std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
         stat(h.Path(files[i]).c_str(), &before[i]);
     }
-    StationState fresh;
-    h.state = fresh;
+    h.state = StationState{};
     h.Start();
     EXPECT_TRUE(h.loop.Sleeps.empty());
     for (int i = 0; i < 3; ++i) {
@@ -217,8 +216,7 @@ TEST(Startup, LeftoversAreRemovedInTheProgramFolderInUse) {
     h.Write("TINTS.INI", CrLf({"[LANGUAGE]", "GB", "[Directory]", other, "[Distant Directory]", other}));
     for (const char* f : {"/.TINTS.INI.tmpAbC123", "/data/.NAME_dec152026.dat.tmpXyZ789", "/vesk/keep.TXT"})
         h.Write(other + f, "x");
-    StationState fresh;
-    h.state = fresh;
+    h.state = StationState{};
     h.Start();
     EXPECT_EQ(h.state.app_directory, other);
     EXPECT_FALSE(std::filesystem::exists(other + "/.TINTS.INI.tmpAbC123"));

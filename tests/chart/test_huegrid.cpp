@@ -172,11 +172,10 @@ TEST(Preview, StationDetailsSmallChartAndHistogram) {
 
     EXPECT_EQ(d.ftp_file->Caption(),
               "Files ready to Upload on VESK server : Dupont_J_032026vesk.TXT and Dupont_J_032026.jpg");
-    EXPECT_EQ(h.state.scratch_text, "2\xB0" "0730 East");
-    EXPECT_EQ(h.state.scratch_text2, "48\xB0" "5124 North");
     EXPECT_TRUE(TextShownAt(p, 3, 0, "Observer   :", clBackground));
     EXPECT_TRUE(TextShownAt(p, 60, 0, "Jean Dupont J"));
-    EXPECT_TRUE(TextShownAt(p, 260, 0, h.state.scratch_text));
+    EXPECT_TRUE(TextShownAt(p, 260, 0, "2\xB0" "0730 East"));
+    EXPECT_TRUE(TextShownAt(p, 260, 15, "48\xB0" "5124 North"));
     EXPECT_TRUE(TextShownAt(p, 60, 45, "Yagi 3 el       Az. : 45\xB0  El. : 10\xB0"));
     EXPECT_TRUE(TextShownAt(p, 70, 75, "HROFFT"));
     EXPECT_TRUE(TextShownAt(p, 667, 108, "20"));
