@@ -60,19 +60,20 @@ std::string DailyChartJpgName(const std::string& observer, const std::string& yy
 }
 
 void DateStringsFromClock(StationState& s) {
-    s.day_str = TwoDigits(s.clock_day);
-    s.month_str = TwoDigits(s.clock_month);
-    s.year_str = IntToStr(s.clock_year);
+    s.month.day_str = TwoDigits(s.clock.day);
+    s.month.month_str = TwoDigits(s.clock.month);
+    s.month.year_str = IntToStr(s.clock.year);
 }
 
 void MonthFileNames(StationState& s) {
-    s.vesk_file_name = BulletinName(s.observer_name, s.month_str, s.year_str);
-    s.jpg_file_name = ChartJpgName(s.observer_name, s.month_str, s.year_str);
-    s.png_file_name = ChartPngName(s.observer_name, s.month_str, s.year_str);
+    s.month.vesk_file_name = BulletinName(s.profile.observer_name, s.month.month_str, s.month.year_str);
+    s.month.jpg_file_name = ChartJpgName(s.profile.observer_name, s.month.month_str, s.month.year_str);
+    s.month.png_file_name = ChartPngName(s.profile.observer_name, s.month.month_str, s.month.year_str);
 }
 
 std::string BulletinPath(const StationState& s) {
-    return s.app_directory + "/vesk/" + BulletinName(s.observer_name, s.month_str, s.year_str);
+    return s.files.app_directory + "/vesk/" +
+           BulletinName(s.profile.observer_name, s.month.month_str, s.month.year_str);
 }
 
 std::string DayFilePath(const std::string& app_directory, const std::string& observer_name,

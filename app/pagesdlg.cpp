@@ -141,7 +141,7 @@ std::vector<TTimer*> TPagesDlg::live_timers() {
 }
 
 TTimer* TPagesDlg::client_timer() {
-    const std::string& c = S.client_appli;
+    const std::string& c = S.files.client_appli;
     if (c == "VESK FILE") return &timer_update_vesk_live;
     if (c == "MAnalyzer") return &timer_update_manalyzer;
     if (c == "MSD") return &Timer_update_msd;
@@ -152,22 +152,23 @@ TTimer* TPagesDlg::client_timer() {
 
 void TPagesDlg::read_clock() {
     read_clock_date();
-    DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+    DecodeTime(S.clock.now, S.clock.hour, S.clock.minute, S.clock.second, S.clock.msec);
 }
 
 void TPagesDlg::read_clock_date() {
-    S.clock_now = Now();
-    DecodeDate(S.clock_now, S.clock_year, S.clock_month, S.clock_day);
+    S.clock.now = Now();
+    DecodeDate(S.clock.now, S.clock.year, S.clock.month, S.clock.day);
 }
 
 void TPagesDlg::read_clock_time() {
-    S.clock_now = Now();
-    DecodeTime(S.clock_now, S.clock_hour, S.clock_minute, S.clock_second, S.clock_msec);
+    S.clock.now = Now();
+    DecodeTime(S.clock.now, S.clock.hour, S.clock.minute, S.clock.second, S.clock.msec);
 }
 
 void TPagesDlg::live_minute_change() {
-    if (S.clock_minute == S.last_minute) return;
-    ftp_live_bar->SetPosition(S.clock_minute);
-    if (!no_internet->Checked() && S.last_minute >= 0 && S.last_minute % 10 == 4) Timer_transfer.SetEnabled(true);
-    S.last_minute = S.clock_minute;
+    if (S.clock.minute == S.clock.last_minute) return;
+    ftp_live_bar->SetPosition(S.clock.minute);
+    if (!no_internet->Checked() && S.clock.last_minute >= 0 && S.clock.last_minute % 10 == 4)
+        Timer_transfer.SetEnabled(true);
+    S.clock.last_minute = S.clock.minute;
 }

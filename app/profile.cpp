@@ -211,22 +211,22 @@ void TPagesDlg::build_observer_page() {
 
 // ---------------------------------------------------------------- change handlers
 
-void TPagesDlg::fname_editChange(TObject*) { S.observer_first_name = Trim(fname_edit->Text()); }
+void TPagesDlg::fname_editChange(TObject*) { S.profile.observer_first_name = Trim(fname_edit->Text()); }
 
 void TPagesDlg::name_editChange(TObject*) {
-    S.observer_name_edit = StringReplaceAll(Trim(name_edit->Text()), " ", "_");
+    S.profile.observer_name_edit = StringReplaceAll(Trim(name_edit->Text()), " ", "_");
     // The file-name form: what the user types must not name a path.
-    S.observer_name = ObserverFileName(S.observer_name_edit);
+    S.profile.observer_name = ObserverFileName(S.profile.observer_name_edit);
 }
 
-void TPagesDlg::countryselectChange(TObject*) { S.observer_country = countryselect->Text(); }
-void TPagesDlg::cityeditChange(TObject*) { S.observer_city = cityedit->Text(); }
-void TPagesDlg::long_deditChange(TObject*) { S.longitude_deg = long_dedit->Text(); }
-void TPagesDlg::long_mneditChange(TObject*) { S.longitude_min = long_mnedit->Text(); }
-void TPagesDlg::long_seditChange(TObject*) { S.longitude_sec = long_sedit->Text(); }
-void TPagesDlg::lat_deditChange(TObject*) { S.latitude_deg = lat_dedit->Text(); }
-void TPagesDlg::lat_mneditChange(TObject*) { S.latitude_min = lat_mnedit->Text(); }
-void TPagesDlg::lat_seditChange(TObject*) { S.latitude_sec = lat_sedit->Text(); }
+void TPagesDlg::countryselectChange(TObject*) { S.profile.observer_country = countryselect->Text(); }
+void TPagesDlg::cityeditChange(TObject*) { S.profile.observer_city = cityedit->Text(); }
+void TPagesDlg::long_deditChange(TObject*) { S.profile.longitude_deg = long_dedit->Text(); }
+void TPagesDlg::long_mneditChange(TObject*) { S.profile.longitude_min = long_mnedit->Text(); }
+void TPagesDlg::long_seditChange(TObject*) { S.profile.longitude_sec = long_sedit->Text(); }
+void TPagesDlg::lat_deditChange(TObject*) { S.profile.latitude_deg = lat_dedit->Text(); }
+void TPagesDlg::lat_mneditChange(TObject*) { S.profile.latitude_min = lat_mnedit->Text(); }
+void TPagesDlg::lat_seditChange(TObject*) { S.profile.latitude_sec = lat_sedit->Text(); }
 
 void TPagesDlg::long_deditExit(TObject*) {
     if (!east_rbt->Checked() && !west_rbt->Checked())
@@ -241,25 +241,25 @@ void TPagesDlg::lat_deditExit(TObject*) {
 // The text stays as typed; the warning comes at every change while it holds
 // two dots or more.
 void TPagesDlg::longmapeditChange(TObject*) {
-    S.longitude_decimal = longmapedit->Text();
-    if (charcount(S.longitude_decimal, '.') > 1)
+    S.profile.longitude_decimal = longmapedit->Text();
+    if (charcount(S.profile.longitude_decimal, '.') > 1)
         MessageDlg("Error in area : Longitude decimal -> 2 dot ?", mtInformation, {mbOK});
 }
 
 void TPagesDlg::latgmapeditChange(TObject*) {
-    S.latitude_decimal = latgmapedit->Text();
-    if (charcount(S.latitude_decimal, '.') > 1)
+    S.profile.latitude_decimal = latgmapedit->Text();
+    if (charcount(S.profile.latitude_decimal, '.') > 1)
         MessageDlg("Error in area : Latitude decimal -> 2 dot ?", mtInformation, {mbOK});
 }
 
-void TPagesDlg::frequencyeditChange(TObject*) { S.observer_frequency = frequencyedit->Text(); }
-void TPagesDlg::antennaeditChange(TObject*) { S.observer_antenna = antennaedit->Text(); }
-void TPagesDlg::azdegChange(TObject*) { S.antenna_azimuth = azdeg->Text(); }
-void TPagesDlg::eldChange(TObject*) { S.antenna_elevation = eld->Text(); }
-void TPagesDlg::preamplieditChange(TObject*) { S.observer_preamplifier = preampliedit->Text(); }
-void TPagesDlg::receivereditChange(TObject*) { S.observer_receiver = receiveredit->Text(); }
-void TPagesDlg::obsmethodChange(TObject*) { S.observing_method = obsmethod->Text(); }
-void TPagesDlg::computerChange(TObject*) { S.observer_remarks = computer->Text(); }
+void TPagesDlg::frequencyeditChange(TObject*) { S.profile.observer_frequency = frequencyedit->Text(); }
+void TPagesDlg::antennaeditChange(TObject*) { S.profile.observer_antenna = antennaedit->Text(); }
+void TPagesDlg::azdegChange(TObject*) { S.profile.antenna_azimuth = azdeg->Text(); }
+void TPagesDlg::eldChange(TObject*) { S.profile.antenna_elevation = eld->Text(); }
+void TPagesDlg::preamplieditChange(TObject*) { S.profile.observer_preamplifier = preampliedit->Text(); }
+void TPagesDlg::receivereditChange(TObject*) { S.profile.observer_receiver = receiveredit->Text(); }
+void TPagesDlg::obsmethodChange(TObject*) { S.profile.observing_method = obsmethod->Text(); }
+void TPagesDlg::computerChange(TObject*) { S.profile.observer_remarks = computer->Text(); }
 
 // The live bulletin entry needs a usable name and address. This only ever
 // locks it; the next timer_goTimer unlocks it again.
@@ -268,9 +268,9 @@ void TPagesDlg::email_editChange(TObject*) {
         email_edit->SetText(safe);  // runs this handler again with the kept text
         return;
     }
-    S.observer_email = email_edit->Text();
-    S.observer_email_coded = ScrambleEmail(S.observer_email);
-    if (!LiveVeskAllowed(S.observer_name, S.observer_email)) {
+    S.profile.observer_email = email_edit->Text();
+    S.profile.observer_email_coded = ScrambleEmail(S.profile.observer_email);
+    if (!LiveVeskAllowed(S.profile.observer_name, S.profile.observer_email)) {
         if (AllVESKfiles1) AllVESKfiles1->SetEnabled(false);
         timer_update_vesk_live.SetEnabled(false);
     }
@@ -279,10 +279,10 @@ void TPagesDlg::email_editChange(TObject*) {
 // ---------------------------------------------------------------- save, show, leave
 
 void TPagesDlg::signs_from_buttons() {
-    if (east_rbt->Checked()) S.longitude_sign = "-";
-    else if (west_rbt->Checked()) S.longitude_sign = "+";
-    if (north_rbt->Checked()) S.latitude_sign = "+";
-    else if (sud_rbt->Checked()) S.latitude_sign = "-";
+    if (east_rbt->Checked()) S.profile.longitude_sign = "-";
+    else if (west_rbt->Checked()) S.profile.longitude_sign = "+";
+    if (north_rbt->Checked()) S.profile.latitude_sign = "+";
+    else if (sud_rbt->Checked()) S.profile.latitude_sign = "-";
 }
 
 // Leaving the page keeps the profile but does not decide the gate again.
@@ -307,45 +307,45 @@ void TPagesDlg::observerpShow(TObject*) {
 
     // Each assignment that changes an edit runs its change handler, which
     // stores the text back (and, for the e-mail, applies its gate).
-    obsmethod->SetText(S.observing_method);
-    fname_edit->SetText(S.observer_first_name);
-    name_edit->SetText(Trim(S.observer_name_edit));
-    countryselect->SetText(S.observer_country);
-    cityedit->SetText(S.observer_city);
-    frequencyedit->SetText(S.observer_frequency);
-    antennaedit->SetText(S.observer_antenna);
-    azdeg->SetText(S.antenna_azimuth);
-    eld->SetText(S.antenna_elevation);
-    longmapedit->SetText(S.longitude_decimal);
-    latgmapedit->SetText(S.latitude_decimal);
-    preampliedit->SetText(S.observer_preamplifier);
-    receiveredit->SetText(S.observer_receiver);
-    computer->SetText(S.observer_remarks);
-    email_edit->SetText(S.observer_email);
+    obsmethod->SetText(S.profile.observing_method);
+    fname_edit->SetText(S.profile.observer_first_name);
+    name_edit->SetText(Trim(S.profile.observer_name_edit));
+    countryselect->SetText(S.profile.observer_country);
+    cityedit->SetText(S.profile.observer_city);
+    frequencyedit->SetText(S.profile.observer_frequency);
+    antennaedit->SetText(S.profile.observer_antenna);
+    azdeg->SetText(S.profile.antenna_azimuth);
+    eld->SetText(S.profile.antenna_elevation);
+    longmapedit->SetText(S.profile.longitude_decimal);
+    latgmapedit->SetText(S.profile.latitude_decimal);
+    preampliedit->SetText(S.profile.observer_preamplifier);
+    receiveredit->SetText(S.profile.observer_receiver);
+    computer->SetText(S.profile.observer_remarks);
+    email_edit->SetText(S.profile.observer_email);
 
     struct Coordinate {
-        std::string StationState::*field;
+        std::string ProfileState::*field;
         TEdit* edit;
         int width;
     };
-    for (const Coordinate& c : {Coordinate{&StationState::longitude_deg, long_dedit, 3},
-                                Coordinate{&StationState::longitude_min, long_mnedit, 2},
-                                Coordinate{&StationState::longitude_sec, long_sedit, 2},
-                                Coordinate{&StationState::latitude_deg, lat_dedit, 2},
-                                Coordinate{&StationState::latitude_min, lat_mnedit, 2},
-                                Coordinate{&StationState::latitude_sec, lat_sedit, 2}}) {
-        S.*c.field = NormaliseCoordinate(S.*c.field, c.width);
-        c.edit->SetText(S.*c.field);
+    for (const Coordinate& c : {Coordinate{&ProfileState::longitude_deg, long_dedit, 3},
+                                Coordinate{&ProfileState::longitude_min, long_mnedit, 2},
+                                Coordinate{&ProfileState::longitude_sec, long_sedit, 2},
+                                Coordinate{&ProfileState::latitude_deg, lat_dedit, 2},
+                                Coordinate{&ProfileState::latitude_min, lat_mnedit, 2},
+                                Coordinate{&ProfileState::latitude_sec, lat_sedit, 2}}) {
+        S.profile.*c.field = NormaliseCoordinate(S.profile.*c.field, c.width);
+        c.edit->SetText(S.profile.*c.field);
     }
 
-    if (S.longitude_sign == "-") east_rbt->SetChecked(true);
-    else if (S.longitude_sign == "+") west_rbt->SetChecked(true);
-    if (S.latitude_sign == "-") sud_rbt->SetChecked(true);
-    else if (S.latitude_sign == "+") north_rbt->SetChecked(true);
+    if (S.profile.longitude_sign == "-") east_rbt->SetChecked(true);
+    else if (S.profile.longitude_sign == "+") west_rbt->SetChecked(true);
+    if (S.profile.latitude_sign == "-") sud_rbt->SetChecked(true);
+    else if (S.profile.latitude_sign == "+") north_rbt->SetChecked(true);
 
-    ProfileView view{S.observer_city,           S.latitude_sign,      S.longitude_sign,
-                     fname_edit->Text(),        countryselect->Text(), frequencyedit->Text(),
-                     receiveredit->Text(),      S.observer_email};
+    ProfileView view{S.profile.observer_city, S.profile.latitude_sign, S.profile.longitude_sign,
+                     fname_edit->Text(),      countryselect->Text(),   frequencyedit->Text(),
+                     receiveredit->Text(),    S.profile.observer_email};
     if (ProfileComplete(view)) {
         // The tabs and menus at once; the controls follow in timer_goTimer.
         setTabs(Page_control, true);
@@ -355,7 +355,7 @@ void TPagesDlg::observerpShow(TObject*) {
         timer_go.SetEnabled(true);
     } else {
         no_name_timer.SetEnabled(true);
-        S.os_name = WindowsVersionName();
+        S.settings.os_name = WindowsVersionName();
     }
 }
 
@@ -367,9 +367,9 @@ void TPagesDlg::timer_goTimer(TObject*) {
                ComboBox2, ComboBox3, ComboBox4, StringGrid1, ScrollBar1);
 
     read_clock();
-    S.day_str = twoDigits(S.clock_day);
-    S.month_str = twoDigits(S.clock_month);
-    S.year_str = IntToStr(S.clock_year);
+    S.month.day_str = twoDigits(S.clock.day);
+    S.month.month_str = twoDigits(S.clock.month);
+    S.month.year_str = IntToStr(S.clock.year);
 
     timer_go.SetEnabled(false);
 }

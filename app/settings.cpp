@@ -36,25 +36,25 @@ bool usableFolder(const std::string& dir) { return !dir.empty() && dir[0] == '/'
 // ---------------------------------------------------------------- TINTS.INI
 
 void TPagesDlg::defaulttintsini() {
-    TextWriter f(S.app_directory + "/TINTS.INI");
+    TextWriter f(S.files.app_directory + "/TINTS.INI");
     pair(f, "[LANGUAGE]", "GB");
-    pair(f, "[Directory]", S.app_directory);
-    pair(f, "[Distant Directory]", S.distant_directory);
+    pair(f, "[Directory]", S.files.app_directory);
+    pair(f, "[Distant Directory]", S.files.distant_directory);
     pair(f, "[Distant]", " ");
     pair(f, "[INTERNET CONNEX. TYPE]", " ");
     pair(f, "[FTP TRANSFER]", " ");
     pair(f, "[Client Appli]", " ");
     pair(f, "[JPG EVERY DAY]", " ");
-    pair(f, "[Os]", S.os_name);
+    pair(f, "[Os]", S.settings.os_name);
     f.Close();
 }
 
 void TPagesDlg::writetintsini() {
-    TextWriter f(S.app_directory + "/TINTS.INI");
-    pair(f, "[LANGUAGE]", S.language);
-    pair(f, "[Directory]", S.app_directory);
-    pair(f, "[Distant Directory]", S.distant_directory);
-    pair(f, "[Distant]", S.distant_flag == 1 ? "TRUE" : " ");
+    TextWriter f(S.files.app_directory + "/TINTS.INI");
+    pair(f, "[LANGUAGE]", S.settings.language);
+    pair(f, "[Directory]", S.files.app_directory);
+    pair(f, "[Distant Directory]", S.files.distant_directory);
+    pair(f, "[Distant]", S.files.distant_flag == 1 ? "TRUE" : " ");
     std::string connection = ftp_modem->Checked() ? "MODEM" : ftp_dsl->Checked() ? "DSL" : "NO INTERNET";
     pair(f, "[INTERNET CONNEX. TYPE]", connection);
     f.WriteLn("[FTP TRANSFER]");
@@ -70,26 +70,26 @@ void TPagesDlg::writetintsini() {
         f.WriteLn("6H");
     } else {
         f.WriteLn("DAILY");
-        f.WriteLn(IntToStr(S.daily_upload_hour));
+        f.WriteLn(IntToStr(S.settings.daily_upload_hour));
     }
-    pair(f, "[Client Appli]", S.client_appli);
-    pair(f, "[JPG EVERY DAY]", S.jpg_every_day);
-    pair(f, "[Os]", S.os_name);
+    pair(f, "[Client Appli]", S.files.client_appli);
+    pair(f, "[JPG EVERY DAY]", S.settings.jpg_every_day);
+    pair(f, "[Os]", S.settings.os_name);
     f.Close();
 }
 
 void TPagesDlg::readtintsini() {
-    if (!FileExists(S.app_directory + "/TINTS.INI")) defaulttintsini();
-    TextReader f(S.app_directory + "/TINTS.INI");
-    S.language = value(f);
+    if (!FileExists(S.files.app_directory + "/TINTS.INI")) defaulttintsini();
+    TextReader f(S.files.app_directory + "/TINTS.INI");
+    S.settings.language = value(f);
     // A folder that is empty, relative or gone would send every settings file
     // elsewhere (an empty one to the root of the file system): such a value
     // leaves the start folder in place, and the next write repairs the file.
     std::string folder = value(f);
-    if (usableFolder(folder)) S.app_directory = folder;
+    if (usableFolder(folder)) S.files.app_directory = folder;
     folder = value(f);
-    S.distant_directory = usableFolder(folder) ? folder : S.app_directory;
-    S.distant_flag = compared(value(f)) == "TRUE" ? 1 : 0;
+    S.files.distant_directory = usableFolder(folder) ? folder : S.files.app_directory;
+    S.files.distant_flag = compared(value(f)) == "TRUE" ? 1 : 0;
 
     std::string connection = compared(value(f));
     if (connection == "NO INTERNET") no_internet->SetChecked(true);
@@ -110,23 +110,23 @@ void TPagesDlg::readtintsini() {
     } else if (schedule == "DAILY") {
         ftp_daily->SetChecked(true);
         std::string hour = f.ReadLn();
-        S.daily_upload_hour = leadingDigits(compared(hour));
+        S.settings.daily_upload_hour = leadingDigits(compared(hour));
         ftp_hour->SetText(hour + "h");
     }
 
-    S.client_appli = value(f);
+    S.files.client_appli = value(f);
     if (compared(value(f)) == "YES") {
-        S.jpg_every_day = "YES";
+        S.settings.jpg_every_day = "YES";
         jpgeveryday->SetChecked(true);
     }
-    S.os_name = value(f);
+    S.settings.os_name = value(f);
     f.Close();
 }
 
 // ---------------------------------------------------------------- PROCESS.INI
 
 void TPagesDlg::defaultprocessini() {
-    TextWriter f(S.app_directory + "/PROCESS.INI");
+    TextWriter f(S.files.app_directory + "/PROCESS.INI");
     pair(f, "[HROFFT Original Count]", "N");
     pair(f, "[Echo heigt]", "12");
     pair(f, "[Threshold]", "28");
@@ -134,26 +134,26 @@ void TPagesDlg::defaultprocessini() {
 }
 
 void TPagesDlg::writeprocessini() {
-    TextWriter f(S.app_directory + "/PROCESS.INI");
-    pair(f, "[HROFFT Original Count]", S.hrofft_original_count);
-    pair(f, "[Echo heigt]", IntToStr(S.echo_height));
-    pair(f, "[Threshold]", IntToStr(S.threshold_tenths));
+    TextWriter f(S.files.app_directory + "/PROCESS.INI");
+    pair(f, "[HROFFT Original Count]", S.analysis.hrofft_original_count);
+    pair(f, "[Echo heigt]", IntToStr(S.analysis.echo_height));
+    pair(f, "[Threshold]", IntToStr(S.analysis.threshold_tenths));
     f.Close();
 }
 
 void TPagesDlg::readprocessini() {
-    if (!FileExists(S.app_directory + "/PROCESS.INI")) defaultprocessini();
-    TextReader f(S.app_directory + "/PROCESS.INI");
+    if (!FileExists(S.files.app_directory + "/PROCESS.INI")) defaultprocessini();
+    TextReader f(S.files.app_directory + "/PROCESS.INI");
     std::string mode = value(f);
-    if (mode == "Y") S.hrofft_original_count = "Y";
-    else if (mode == "N") S.hrofft_original_count = "N";
-    S.echo_height = StrToInt(Trim(value(f)));
-    S.threshold_text = value(f);
-    S.threshold_tenths = StrToInt(Trim(S.threshold_text));
-    S.threshold_factor = double(S.threshold_tenths) / 10.0;
-    if (!(S.threshold_factor >= 1.0)) {
-        S.threshold_factor = 2.8;
-        S.threshold_tenths = 28;
+    if (mode == "Y") S.analysis.hrofft_original_count = "Y";
+    else if (mode == "N") S.analysis.hrofft_original_count = "N";
+    S.analysis.echo_height = StrToInt(Trim(value(f)));
+    S.analysis.threshold_text = value(f);
+    S.analysis.threshold_tenths = StrToInt(Trim(S.analysis.threshold_text));
+    S.analysis.threshold_factor = double(S.analysis.threshold_tenths) / 10.0;
+    if (!(S.analysis.threshold_factor >= 1.0)) {
+        S.analysis.threshold_factor = 2.8;
+        S.analysis.threshold_tenths = 28;
     }
     f.Close();
 }
@@ -165,66 +165,66 @@ namespace {
 // value of the default file (nullptr: the field's current value).
 struct ProfileField {
     const char* key;
-    std::string StationState::*field;
+    std::string ProfileState::*field;
     const char* initial;
 };
 const ProfileField kAfterName[] = {
-    {"[COUNTRY]", &StationState::observer_country, kCountryPrompt},
-    {"[CITY]", &StationState::observer_city, "CITY"},
-    {"[LONGITUDE Deg]", &StationState::longitude_deg, ""},
-    {"[LONGITUDE MN]", &StationState::longitude_min, ""},
-    {"[LONGITUDE Sec]", &StationState::longitude_sec, ""},
-    {"[LONGITUDE +/-]", &StationState::longitude_sign, ""},
-    {"[LATITUDE Deg]", &StationState::latitude_deg, ""},
-    {"[LATITUDE MN]", &StationState::latitude_min, ""},
-    {"[LATITUDE Sec]", &StationState::latitude_sec, ""},
-    {"[LATITUDE +/-]", &StationState::latitude_sign, ""},
-    {"[LONGITUDE GMAP]", &StationState::longitude_decimal, ""},
-    {"[LATITUDE GMAP]", &StationState::latitude_decimal, ""},
-    {"[FREQUENCY]", &StationState::observer_frequency, ""},
-    {"[ANTENNA]", &StationState::observer_antenna, "ANTENNA TYPE"},
-    {"[AZIMUT Deg]", &StationState::antenna_azimuth, ""},
-    {"[ELEVATION Deg]", &StationState::antenna_elevation, ""},
-    {"[PRE-AMPLIFIER]", &StationState::observer_preamplifier, "PRE-AMPLIFIER TYPE"},
-    {"[RECEIVER]", &StationState::observer_receiver, "RECEIVER"},
-    {"[OBSERVING METHOD]", &StationState::observing_method, "OBSERVING METHOD"},
-    {"[REMARKS]", &StationState::observer_remarks, "Computer type ?"},
-    {"[E]", &StationState::observer_email_coded, nullptr},
+    {"[COUNTRY]", &ProfileState::observer_country, kCountryPrompt},
+    {"[CITY]", &ProfileState::observer_city, "CITY"},
+    {"[LONGITUDE Deg]", &ProfileState::longitude_deg, ""},
+    {"[LONGITUDE MN]", &ProfileState::longitude_min, ""},
+    {"[LONGITUDE Sec]", &ProfileState::longitude_sec, ""},
+    {"[LONGITUDE +/-]", &ProfileState::longitude_sign, ""},
+    {"[LATITUDE Deg]", &ProfileState::latitude_deg, ""},
+    {"[LATITUDE MN]", &ProfileState::latitude_min, ""},
+    {"[LATITUDE Sec]", &ProfileState::latitude_sec, ""},
+    {"[LATITUDE +/-]", &ProfileState::latitude_sign, ""},
+    {"[LONGITUDE GMAP]", &ProfileState::longitude_decimal, ""},
+    {"[LATITUDE GMAP]", &ProfileState::latitude_decimal, ""},
+    {"[FREQUENCY]", &ProfileState::observer_frequency, ""},
+    {"[ANTENNA]", &ProfileState::observer_antenna, "ANTENNA TYPE"},
+    {"[AZIMUT Deg]", &ProfileState::antenna_azimuth, ""},
+    {"[ELEVATION Deg]", &ProfileState::antenna_elevation, ""},
+    {"[PRE-AMPLIFIER]", &ProfileState::observer_preamplifier, "PRE-AMPLIFIER TYPE"},
+    {"[RECEIVER]", &ProfileState::observer_receiver, "RECEIVER"},
+    {"[OBSERVING METHOD]", &ProfileState::observing_method, "OBSERVING METHOD"},
+    {"[REMARKS]", &ProfileState::observer_remarks, "Computer type ?"},
+    {"[E]", &ProfileState::observer_email_coded, nullptr},
 };
 }  // namespace
 
 void TPagesDlg::defaultobserverini() {
-    TextWriter f(S.app_directory + "/OBSERVER.INI");
+    TextWriter f(S.files.app_directory + "/OBSERVER.INI");
     pair(f, "[FIRST NAME]", "FIRST NAME");
     pair(f, "[NAME]", "NAME");
-    for (const ProfileField& p : kAfterName) pair(f, p.key, p.initial ? std::string(p.initial) : S.*p.field);
+    for (const ProfileField& p : kAfterName) pair(f, p.key, p.initial ? std::string(p.initial) : S.profile.*p.field);
     pair(f, "[Os]", "Computer Os ?");
     f.Close();
 }
 
 void TPagesDlg::writeobserverini() {
-    TextWriter f(S.app_directory + "/OBSERVER.INI");
-    pair(f, "[FIRST NAME]", S.observer_first_name);
-    pair(f, "[NAME]", Trim(S.observer_name_edit));
-    for (const ProfileField& p : kAfterName) pair(f, p.key, S.*p.field);
-    pair(f, "[Client Appli]", S.client_appli);
-    pair(f, "[Os]", S.os_name);
+    TextWriter f(S.files.app_directory + "/OBSERVER.INI");
+    pair(f, "[FIRST NAME]", S.profile.observer_first_name);
+    pair(f, "[NAME]", Trim(S.profile.observer_name_edit));
+    for (const ProfileField& p : kAfterName) pair(f, p.key, S.profile.*p.field);
+    pair(f, "[Client Appli]", S.files.client_appli);
+    pair(f, "[Os]", S.settings.os_name);
     f.Close();
 }
 
 void TPagesDlg::readobserverini() {
-    TextReader f(S.app_directory + "/OBSERVER.INI");
-    S.observer_first_name = value(f);
-    if (S.observer_first_name == " ") S.observer_first_name = "First Name";
+    TextReader f(S.files.app_directory + "/OBSERVER.INI");
+    S.profile.observer_first_name = value(f);
+    if (S.profile.observer_first_name == " ") S.profile.observer_first_name = "First Name";
 
     std::string name = value(f);
     for (const char* from : {" ", ".", "-"}) name = StringReplaceAll(name, from, "_");
     if (name.empty()) name = "Name";
-    S.observer_name_edit = name;
-    S.observer_name = ObserverFileName(S.observer_name_edit);
+    S.profile.observer_name_edit = name;
+    S.profile.observer_name = ObserverFileName(S.profile.observer_name_edit);
 
-    for (const ProfileField& p : kAfterName) S.*p.field = value(f);
-    if (S.observer_country.empty()) S.observer_country = kCountryPrompt;
-    S.observer_email = ScrambleEmail(S.observer_email_coded);
+    for (const ProfileField& p : kAfterName) S.profile.*p.field = value(f);
+    if (S.profile.observer_country.empty()) S.profile.observer_country = kCountryPrompt;
+    S.profile.observer_email = ScrambleEmail(S.profile.observer_email_coded);
     f.Close();
 }

@@ -40,10 +40,10 @@ void writeAll(std::initializer_list<std::function<void()>> writes) {
 }  // namespace
 
 void TPagesDlg::FormCreate(TObject*) {
-    S.os_name = WindowsVersionName();
-    S.hrofft_original_count = "N";
-    S.column_profile.assign(10000, 0.0);
-    S.echo_columns.assign(1000, 0);
+    S.settings.os_name = WindowsVersionName();
+    S.analysis.hrofft_original_count = "N";
+    S.analysis.column_profile.assign(10000, 0.0);
+    S.analysis.echo_columns.assign(1000, 0);
 
     for (TShape* led : {led1, led2}) {
         led->SetPenColor(clBlack);
@@ -53,11 +53,11 @@ void TPagesDlg::FormCreate(TObject*) {
 
     AllVESKfiles1->SetEnabled(false);
     CheckBoxhrofftoriginal->SetChecked(false);
-    S.scale_max = -1;
+    S.month.scale_max = -1;
 
-    S.app_directory = GetCurrentDir();
-    while (S.app_directory.size() > 1 && S.app_directory.back() == '/') S.app_directory.pop_back();
-    S.distant_directory = S.app_directory;
+    S.files.app_directory = GetCurrentDir();
+    while (S.files.app_directory.size() > 1 && S.files.app_directory.back() == '/') S.files.app_directory.pop_back();
+    S.files.distant_directory = S.files.app_directory;
 
     StringGrid1->BeginUpdate();
     for (int d = 1; d <= 31; ++d) StringGrid1->SetCell(d, 0, IntToStr(d));
@@ -77,11 +77,11 @@ void TPagesDlg::FormCreate(TObject*) {
                     {"23", 1, 238}};
         for (const auto& a : axis) c.TextOut(a.x, a.y, a.text);
         c.TextOut(340, 10, "0");
-        c.TextOut(340, 128, IntToStr(Round((long double)S.scale_max / 2)));
-        c.TextOut(340, 238, IntToStr(S.scale_max));
+        c.TextOut(340, 128, IntToStr(Round((long double)S.month.scale_max / 2)));
+        c.TextOut(340, 238, IntToStr(S.month.scale_max));
     }
 
-    S.observer_name_edit = "Name";
+    S.profile.observer_name_edit = "Name";
 
     for (const char* f : {"data", "hrofft", "img", "vesk"}) makeWorkingFolder(f);
     // What a run killed in the middle of a file write left behind, in the
@@ -90,7 +90,7 @@ void TPagesDlg::FormCreate(TObject*) {
         RemoveStaleTempFiles(dir);
         for (const char* f : {"data", "hrofft", "img", "vesk"}) RemoveStaleTempFiles(dir + "/" + f);
     };
-    const std::string start_folder = S.app_directory;
+    const std::string start_folder = S.files.app_directory;
     removeLeftovers(start_folder);
 
     struct Default {
@@ -101,24 +101,24 @@ void TPagesDlg::FormCreate(TObject*) {
                              Default{"PROCESS.INI", &TPagesDlg::defaultprocessini},
                              Default{"OBSERVER.INI", &TPagesDlg::defaultobserverini}}) {
         if (!FileExists(d.file)) {
-            S.distant_directory = S.app_directory;
+            S.files.distant_directory = S.files.app_directory;
             (this->*d.write)();
             Sleep(300);
         }
     }
 
     readtintsini();
-    if (S.app_directory != start_folder) removeLeftovers(S.app_directory);
+    if (S.files.app_directory != start_folder) removeLeftovers(S.files.app_directory);
     readprocessini();
-    Edit_threshold->SetText(S.threshold_text);
-    Edit_echoheigh->SetText(IntToStr(S.echo_height));
-    if (S.hrofft_original_count == "Y") CheckBoxhrofftoriginal->SetChecked(true);
+    Edit_threshold->SetText(S.analysis.threshold_text);
+    Edit_echoheigh->SetText(IntToStr(S.analysis.echo_height));
+    if (S.analysis.hrofft_original_count == "Y") CheckBoxhrofftoriginal->SetChecked(true);
     readobserverini();
 
     read_clock();
 
     paintWhole(Image1, clBlack);
-    Image1->LoadFromFile(S.app_directory + "/no_file.png");
+    Image1->LoadFromFile(S.files.app_directory + "/no_file.png");
 }
 
 void TPagesDlg::FormClose(TObject*, TCloseAction&) {
@@ -135,11 +135,11 @@ void TPagesDlg::Exit1Click(TObject*) {
 }
 
 void TPagesDlg::huegridShow(TObject*) {
-    S.os_name = WindowsVersionName();
+    S.settings.os_name = WindowsVersionName();
     Label11->Hide();
     ComboBox1->SetEnabled(false);
     ComboBox2->SetEnabled(false);
-    Label20->SetCaption("Live " + S.client_appli);
+    Label20->SetCaption("Live " + S.files.client_appli);
     processbar->SetPosition(0);
     bool noData = ftp_no_live->Visible();
     save_jpg_ftp->SetEnabled(!noData);
@@ -149,4 +149,4 @@ void TPagesDlg::huegridShow(TObject*) {
     writetintsini();
 }
 
-void TPagesDlg::TabSheet1Show(TObject*) { S.os_name = WindowsVersionName(); }
+void TPagesDlg::TabSheet1Show(TObject*) { S.settings.os_name = WindowsVersionName(); }

@@ -126,7 +126,7 @@ void BM_DecodeAlone(benchmark::State& state) {
 BENCHMARK(BM_DecodeAlone)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void catchUp(HrofftStation& st, const Month& m, bool marks) {
-    std::filesystem::remove(st.h.Path("vesk/" + st.S.observer_name + "_122026vesk.TXT"));
+    std::filesystem::remove(st.h.Path("vesk/" + st.S.profile.observer_name + "_122026vesk.TXT"));
     st.h.Write("PROCESS.INI", CrLf({"[HROFFT Original Count]", marks ? "Y" : "N", "[Echo heigt]", "12",
                                     "[Threshold]", "28"}));
     st.d.CheckBoxhrofftoriginal->SetChecked(marks);
@@ -158,7 +158,7 @@ BENCHMARK(BM_CatchUp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime
 
 void BM_CatchUpMarks(benchmark::State& state) {
     timed(state, g_marks, [&](Month& m) {
-        std::filesystem::remove(m.st->h.Path("data/" + m.st->S.observer_name + "_dec312026.dat"));
+        std::filesystem::remove(m.st->h.Path("data/" + m.st->S.profile.observer_name + "_dec312026.dat"));
         catchUp(*m.st, m, true);
         if (!wholeMonth(m, "23:50\t")) state.SkipWithError("the mark count did not reach the month's end");
     });
@@ -198,7 +198,7 @@ BENCHMARK(BM_CatchUpMarksInTheWindow)->Iterations(1)->Unit(benchmark::kMilliseco
 void BM_SerialWalk(benchmark::State& state) {
     timed(state, g_serial, [](Month& m) {
         TPagesDlg& d = m.st->d;
-        m.st->S.year_str = "2026";
+        m.st->S.month.year_str = "2026";
         DayFileBatch dayFiles;  // as the catch-up writes them: once per day
         d.day_files = &dayFiles;
         for (const std::string& p : m.images) {

@@ -40,12 +40,12 @@ void BM_ManalyzerImportFiveYears(benchmark::State& state) {
     const std::vector<std::string> lines = StampedLines(5);
     for (const auto& l : lines) text += l + "\r\n";
     h.Write("mhdata.DAT", text);
-    h.state.current_file = h.Path("mhdata.DAT");
-    h.state.clock_year = 2022;
-    h.state.clock_month = 3;
+    h.state.files.current_file = h.Path("mhdata.DAT");
+    h.state.clock.year = 2022;
+    h.state.clock.month = 3;
     for (auto _ : state) {
         d.mhdata_factoryClick(nullptr);
-        benchmark::DoNotOptimize(h.state.month_table[1][0]);
+        benchmark::DoNotOptimize(h.state.month.table[1][0]);
     }
     state.SetItemsProcessed(state.iterations() * int64_t(lines.size()));
 }

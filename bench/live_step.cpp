@@ -48,10 +48,10 @@ void BM_LiveStepTenMinutes(benchmark::State& state) {
         // Today's images up to 09:50, every seventh slot missing.
         for (int k = 0; k < 60; ++k)
             if (k % 7 != 3) st.image("261215" + TwoDigits(k / 6) + TwoDigits(10 * (k % 6)), k % 4);
-        st.S.image_prefix = st.h.Path("hrofft/img/ab");
-        st.S.client_appli = "HROFFT";
-        st.S.last_month = 12;
-        st.S.current_month_loaded = 1;
+        st.S.hrofft.image_prefix = st.h.Path("hrofft/img/ab");
+        st.S.files.client_appli = "HROFFT";
+        st.S.clock.last_month = 12;
+        st.S.month.current_month_loaded = 1;
         st.d.Timer_live_hrofft.SetEnabled(true);
         age(folder, 3600);
         // The window: 10:05-10:15 quiet, or 10:10:20-10:15 with the 10:00
@@ -70,7 +70,7 @@ void BM_LiveStepTenMinutes(benchmark::State& state) {
         const double cpu = cpuSeconds() - cpu0;
         state.counters["core_percent"] = 100.0 * cpu / ((at(10, 15, 0) - from) * 86400.0);
         state.counters["listings"] = double(st.d.live_images.Listings() - listed);
-        state.counters["counted"] = double(st.S.month_table[15][10]);
+        state.counters["counted"] = double(st.S.month.table[15][10]);
         station.reset();  // 50,000 files to remove: not part of the figure
         state.ResumeTiming();
     }

@@ -12,20 +12,20 @@ void TPagesDlg::vesk_factoryClick(TObject*) {
     Application().ProcessMessages();
     const std::string mm = TwoDigitsFromBox(ComboBox3->Text());
     const std::string yyyy = TwoDigitsFromBox(ComboBox4->Text());
-    S.png_file_name = ChartPngName(S.observer_name, mm, yyyy);
-    S.vesk_file_name = BulletinName(S.observer_name, mm, yyyy);
+    S.month.png_file_name = ChartPngName(S.profile.observer_name, mm, yyyy);
+    S.month.vesk_file_name = BulletinName(S.profile.observer_name, mm, yyyy);
 
-    SavePNG(colorimg->Bitmap(), S.app_directory + "/img/" + S.png_file_name);
-    veskname->SetCaption(S.vesk_file_name);
+    SavePNG(colorimg->Bitmap(), S.files.app_directory + "/img/" + S.month.png_file_name);
+    veskname->SetCaption(S.month.vesk_file_name);
 
     // The header names the month the file is named for; only a file name
     // without a real month falls back to the month being processed.
     int month = LenientInt(mm);
-    if (month < 1 || month > 12) month = LenientInt(S.month_str);
+    if (month < 1 || month > 12) month = LenientInt(S.month.month_str);
 
-    TextWriter w(S.app_directory + "/vesk/" + S.vesk_file_name);
+    TextWriter w(S.files.app_directory + "/vesk/" + S.month.vesk_file_name);
     w.WriteLn(BulletinHeader(month));
-    for (int d = 1; d <= 31; ++d) w.WriteLn(BulletinDayRow(d, S.month_table[size_t(d)]));
+    for (int d = 1; d <= 31; ++d) w.WriteLn(BulletinDayRow(d, S.month.table[size_t(d)]));
     writeobserverblock(w);
     w.Close();
 
@@ -33,13 +33,13 @@ void TPagesDlg::vesk_factoryClick(TObject*) {
 }
 
 void TPagesDlg::procopenveskfile(const std::string& path) {
-    ReadBulletinRows(path, S.month_table);
+    ReadBulletinRows(path, S.month.table);
 
     StringGrid1->BeginUpdate();
     for (int d = 1; d <= 31; ++d) StringGrid1->SetCell(d, 0, IntToStr(d));
     for (int h = 0; h <= 23; ++h) StringGrid1->SetCell(0, h + 1, IntToStr(h));
     for (int d = 1; d <= 31; ++d)
-        for (int h = 0; h < 24; ++h) StringGrid1->SetCell(d, h + 1, IntToStr(S.month_table[size_t(d)][size_t(h)]));
+        for (int h = 0; h < 24; ++h) StringGrid1->SetCell(d, h + 1, IntToStr(S.month.table[size_t(d)][size_t(h)]));
     StringGrid1->EndUpdate();
 
     cherchmax();
@@ -47,10 +47,10 @@ void TPagesDlg::procopenveskfile(const std::string& path) {
 }
 
 void TPagesDlg::take_bulletin(const std::string& chosen) {
-    S.current_file = chosen;
+    S.files.current_file = chosen;
     Button6Click(this);
     ftp_no_live->Hide();
-    S.distant_flag = 1;
+    S.files.distant_flag = 1;
     writetintsini();
     veskname->SetCaption(Trim(ExtractFileName(chosen)));
     ComboBox1->SetText("Month");
@@ -68,24 +68,24 @@ void TPagesDlg::take_bulletin(const std::string& chosen) {
 
 void TPagesDlg::OpenVESKFile1Click(TObject*) {
     dialogopen.Filter = "VESK files (*.TXT)|*.TXT";
-    dialogopen.InitialDir = S.distant_directory;
+    dialogopen.InitialDir = S.files.distant_directory;
     if (dialogopen.Execute()) {
         for (TTimer* t : live_timers()) t->SetEnabled(false);
         const std::string chosen = dialogopen.FileName;
-        S.client_appli = "VESK FILE";
-        S.distant_directory = ExtractFileDir(chosen);
+        S.files.client_appli = "VESK FILE";
+        S.files.distant_directory = ExtractFileDir(chosen);
         writetintsini();
         take_bulletin(chosen);
 
         read_clock_date();
         DateStringsFromClock(S);
 
-        if (ComboBox1->Text() == S.month_str && ComboBox2->Text() == S.year_str) {
-            S.current_month_loaded = 1;
-            S.vesk_file_name = BulletinName(S.observer_name, S.month_str, S.year_str);
-            S.jpg_file_name = ChartJpgName(S.observer_name, S.month_str, S.year_str);
+        if (ComboBox1->Text() == S.month.month_str && ComboBox2->Text() == S.month.year_str) {
+            S.month.current_month_loaded = 1;
+            S.month.vesk_file_name = BulletinName(S.profile.observer_name, S.month.month_str, S.month.year_str);
+            S.month.jpg_file_name = ChartJpgName(S.profile.observer_name, S.month.month_str, S.month.year_str);
         }
-        procopenveskfile(S.current_file);
+        procopenveskfile(S.files.current_file);
     }
     processbar->SetPosition(0);
     huegrid->Show();

@@ -74,25 +74,25 @@ std::string ThreeDigitDegrees(const std::string& deg) {
 }
 
 void WriteObserverBlock(TextWriter& w, StationState& s) {
-    s.longitude_deg = ThreeDigitDegrees(s.longitude_deg);
-    s.latitude_deg = ThreeDigitDegrees(s.latitude_deg);
-    w.WriteLn("[Observer]" + s.observer_first_name + " " + s.observer_name);
-    w.WriteLn("[Country]" + s.observer_country);
-    w.WriteLn("[City]" + s.observer_city);
-    w.WriteLn("[Longitude]" + s.longitude_deg + "\xB0" + s.longitude_min + s.longitude_sec +
-              (Trim(s.longitude_sign) == "-" ? " E" : " W"));
-    w.WriteLn("[Latitude ]" + s.latitude_deg + "\xB0" + s.latitude_min + s.latitude_sec +
-              (Trim(s.latitude_sign) == "-" ? " S" : " N"));
-    w.WriteLn("[Longitude GMAP]" + s.longitude_decimal);
-    w.WriteLn("[Latitude GMAP]" + s.latitude_decimal);
-    w.WriteLn("[Frequencies]" + s.observer_frequency);
-    w.WriteLn("[Antenna]" + s.observer_antenna);
-    w.WriteLn("[Azimut Antenna]" + s.antenna_azimuth);
-    w.WriteLn("[Elevation Antenna]" + s.antenna_elevation);
-    w.WriteLn("[Pre-Amplifier]" + s.observer_preamplifier);
-    w.WriteLn("[Receiver]" + s.observer_receiver);
-    w.WriteLn("[Observing Method]" + s.observing_method);
-    w.WriteLn("[Remarks]" + s.observer_remarks);
+    s.profile.longitude_deg = ThreeDigitDegrees(s.profile.longitude_deg);
+    s.profile.latitude_deg = ThreeDigitDegrees(s.profile.latitude_deg);
+    w.WriteLn("[Observer]" + s.profile.observer_first_name + " " + s.profile.observer_name);
+    w.WriteLn("[Country]" + s.profile.observer_country);
+    w.WriteLn("[City]" + s.profile.observer_city);
+    w.WriteLn("[Longitude]" + s.profile.longitude_deg + "\xB0" + s.profile.longitude_min + s.profile.longitude_sec +
+              (Trim(s.profile.longitude_sign) == "-" ? " E" : " W"));
+    w.WriteLn("[Latitude ]" + s.profile.latitude_deg + "\xB0" + s.profile.latitude_min + s.profile.latitude_sec +
+              (Trim(s.profile.latitude_sign) == "-" ? " S" : " N"));
+    w.WriteLn("[Longitude GMAP]" + s.profile.longitude_decimal);
+    w.WriteLn("[Latitude GMAP]" + s.profile.latitude_decimal);
+    w.WriteLn("[Frequencies]" + s.profile.observer_frequency);
+    w.WriteLn("[Antenna]" + s.profile.observer_antenna);
+    w.WriteLn("[Azimut Antenna]" + s.profile.antenna_azimuth);
+    w.WriteLn("[Elevation Antenna]" + s.profile.antenna_elevation);
+    w.WriteLn("[Pre-Amplifier]" + s.profile.observer_preamplifier);
+    w.WriteLn("[Receiver]" + s.profile.observer_receiver);
+    w.WriteLn("[Observing Method]" + s.profile.observing_method);
+    w.WriteLn("[Remarks]" + s.profile.observer_remarks);
     w.WriteLn("[Soft FTP]Huegrid Vesk Studio v 4.0");
-    w.WriteLn("[E]" + s.observer_email_coded);
+    w.WriteLn("[E]" + s.profile.observer_email_coded);
 }

@@ -5,7 +5,7 @@
 
 namespace {
 
-std::string tempBitmap(const StationState& s) { return s.app_directory + "/tempo.bmp"; }
+std::string tempBitmap(const StationState& s) { return s.files.app_directory + "/tempo.bmp"; }
 
 // The preview goes to the temporary bitmap first, then to the JPEG.
 void exportPreview(TImage* img, const StationState& s, const std::string& target) {
@@ -22,22 +22,24 @@ void removeTempBitmap(const StationState& s) {
 // under the new month's clock, or a late image's month). Before the first
 // drawing the preview is nobody's and is written as it stands.
 bool ownPreview(const StationState& s) {
-    return s.preview_month.empty() || s.preview_month == s.month_str + s.year_str;
+    return s.month.preview_month.empty() || s.month.preview_month == s.month.month_str + s.month.year_str;
 }
 
 }  // namespace
 
 void TPagesDlg::jpg_autoClick(TObject*) {
-    S.jpg_file_name = S.app_directory + "/img/" + ChartJpgName(S.observer_name, S.month_str, S.year_str);
+    S.month.jpg_file_name =
+        S.files.app_directory + "/img/" + ChartJpgName(S.profile.observer_name, S.month.month_str, S.month.year_str);
     const bool own_preview = ownPreview(S);
-    if (own_preview) exportPreview(ftp_img, S, S.jpg_file_name);
+    if (own_preview) exportPreview(ftp_img, S, S.month.jpg_file_name);
 
     read_clock();
 
-    if (own_preview && S.clock_minute >= 11 && S.clock_minute <= 58 && jpgeveryday->Checked()) {
-        S.jpg_file_name =
-            S.app_directory + "/img/" + DailyChartJpgName(S.observer_name, S.year_str, S.month_str, S.day_str);
-        exportPreview(ftp_img, S, S.jpg_file_name);
+    if (own_preview && S.clock.minute >= 11 && S.clock.minute <= 58 && jpgeveryday->Checked()) {
+        S.month.jpg_file_name =
+            S.files.app_directory + "/img/" +
+            DailyChartJpgName(S.profile.observer_name, S.month.year_str, S.month.month_str, S.month.day_str);
+        exportPreview(ftp_img, S, S.month.jpg_file_name);
         Sleep(100);
     }
     removeTempBitmap(S);
@@ -50,8 +52,8 @@ void TPagesDlg::save_jpg_ftpClick(TObject*) {
     }
     const bool own_preview = ownPreview(S);
     if (own_preview) SaveBMP(ftp_img->Bitmap(), tempBitmap(S));
-    S.jpg_file_name = ExtractFileName(S.jpg_file_name);
-    if (own_preview) SaveJPEG(ftp_img->Bitmap(), S.app_directory + "/img/" + S.jpg_file_name, 90);
+    S.month.jpg_file_name = ExtractFileName(S.month.jpg_file_name);
+    if (own_preview) SaveJPEG(ftp_img->Bitmap(), S.files.app_directory + "/img/" + S.month.jpg_file_name, 90);
     Sleep(100);
     removeTempBitmap(S);
 }

@@ -29,9 +29,9 @@ void TPagesDlg::cherchmax() {
     int32_t top = 0;
     for (int d = 1; d <= 31; ++d)
         for (int h = 0; h < 24; ++h)
-            if (S.month_table[size_t(d)][size_t(h)] > top) top = S.month_table[size_t(d)][size_t(h)];
+            if (S.month.table[size_t(d)][size_t(h)] > top) top = S.month.table[size_t(d)][size_t(h)];
     if (top < 1) top = 1;
-    S.scale_max = top;
+    S.month.scale_max = top;
     ScrollBar1->SetParams(top, 0, int(std::min<int64_t>(2 * int64_t(top), INT_MAX)));
 }
 
@@ -72,17 +72,18 @@ void text(TCanvas& c, TColor color, int x, int y, const std::string& s) {
 }  // namespace
 
 void TPagesDlg::tracer() {
-    const MonthTable& t = S.month_table;
+    const MonthTable& t = S.month.table;
 
     // The preview's histogram is the clock's day, so it is drawn only from a
     // table of the clock's month: at a month end the ended month is redrawn
     // once more from its last bulletin, and a late image of the month before
     // draws that month, both with the new month's clock.
-    const bool clock_month = S.month_str == TwoDigits(S.clock_month) && S.year_str == IntToStr(S.clock_year);
-    if (S.current_month_loaded == 1 && clock_month) {
-        S.preview_month = S.month_str + S.year_str;
-        ftp_file->SetCaption("Files ready to Upload on VESK server : " + ExtractFileName(S.vesk_file_name) + " and " +
-                             ExtractFileName(S.jpg_file_name));
+    const bool clock_month =
+        S.month.month_str == TwoDigits(S.clock.month) && S.month.year_str == IntToStr(S.clock.year);
+    if (S.month.current_month_loaded == 1 && clock_month) {
+        S.month.preview_month = S.month.month_str + S.month.year_str;
+        ftp_file->SetCaption("Files ready to Upload on VESK server : " + ExtractFileName(S.month.vesk_file_name) +
+                             " and " + ExtractFileName(S.month.jpg_file_name));
         TCanvas& c = ftp_img->Canvas();
         const int H = 220;
         c.Pen.Color = clWhite;
@@ -98,23 +99,25 @@ void TPagesDlg::tracer() {
                       {3, 90, "Computer  :"}};
         for (const auto& l : labels) text(c, clBackground, l.x, l.y, l.s);
 
-        const std::string longitude = Trim(S.longitude_deg) + "\xB0" + Trim(S.longitude_min) +
-                                      Trim(S.longitude_sec) + (Trim(S.longitude_sign) == "-" ? " East" : " West");
-        const std::string latitude = Trim(S.latitude_deg) + "\xB0" + Trim(S.latitude_min) + Trim(S.latitude_sec) +
-                                     (Trim(S.latitude_sign) == "-" ? " South" : " North");
-        text(c, clBlack, 60, 0, S.observer_first_name + " " + S.observer_name_edit);
-        text(c, clBlack, 60, 15, S.observer_country);
-        text(c, clBlack, 60, 30, S.observer_city);
+        const std::string longitude = Trim(S.profile.longitude_deg) + "\xB0" + Trim(S.profile.longitude_min) +
+                                      Trim(S.profile.longitude_sec) +
+                                      (Trim(S.profile.longitude_sign) == "-" ? " East" : " West");
+        const std::string latitude = Trim(S.profile.latitude_deg) + "\xB0" + Trim(S.profile.latitude_min) +
+                                     Trim(S.profile.latitude_sec) +
+                                     (Trim(S.profile.latitude_sign) == "-" ? " South" : " North");
+        text(c, clBlack, 60, 0, S.profile.observer_first_name + " " + S.profile.observer_name_edit);
+        text(c, clBlack, 60, 15, S.profile.observer_country);
+        text(c, clBlack, 60, 30, S.profile.observer_city);
         text(c, clBlack, 260, 0, longitude);
         text(c, clBlack, 260, 15, latitude);
-        text(c, clBlack, 260, 30, S.observer_frequency);
+        text(c, clBlack, 260, 30, S.profile.observer_frequency);
         text(c, clBlack, 60, 45,
-             S.observer_antenna + "       Az. : " + S.antenna_azimuth + "\xB0" + "  El. : " + S.antenna_elevation +
-                 "\xB0");
-        text(c, clBlack, 60, 60, S.observer_preamplifier);
-        text(c, clBlack, 260, 60, S.observer_receiver);
-        text(c, clBlack, 70, 75, S.observing_method);
-        text(c, clBlack, 60, 90, S.observer_remarks);
+             S.profile.observer_antenna + "       Az. : " + S.profile.antenna_azimuth + "\xB0" +
+                 "  El. : " + S.profile.antenna_elevation + "\xB0");
+        text(c, clBlack, 60, 60, S.profile.observer_preamplifier);
+        text(c, clBlack, 260, 60, S.profile.observer_receiver);
+        text(c, clBlack, 70, 75, S.profile.observing_method);
+        text(c, clBlack, 60, 90, S.profile.observer_remarks);
 
         text(c, clBlack, 407, 0, "1   Days --->");
         text(c, clBlack, 517, 0, "15");
@@ -124,11 +127,11 @@ void TPagesDlg::tracer() {
             const char* s;
         } hours[] = {{13, "00h"}, {35, " UT"}, {60, "06h"}, {108, "12h"}, {155, "18h"}, {195, "23h"}};
         for (const auto& hr : hours) text(c, clBlack, 386, hr.y, hr.s);
-        scaleTexts(c, 667, 13, 108, 195, S.scale_max);
+        scaleTexts(c, 667, 13, 108, 195, S.month.scale_max);
 
         text(c, clRed, 415, 207, " Huegrid Vesk Studio v 4.0 - " + Builtin().vesk_host_name);
 
-        drawCells(c, t, S.scale_max, 8, 399, 15, 657, 8);
+        drawCells(c, t, S.month.scale_max, 8, 399, 15, 657, 8);
 
         // Today's hourly histogram.
         c.Brush.Color = clWhite;
@@ -138,9 +141,9 @@ void TPagesDlg::tracer() {
             c.MoveTo(115 + 10 * i, H - 14);
             c.LineTo(115 + 10 * i, H - 12);
         }
-        const int month = S.clock_month;
+        const int month = S.clock.month;
         std::string monthName = month >= 1 && month <= 12 ? kMonthNames[month - 1] : "";
-        text(c, clGreen, 200, 105, " " + monthName + " " + IntToStr(S.clock_day) + " " + S.year_str + " ");
+        text(c, clGreen, 200, 105, " " + monthName + " " + IntToStr(S.clock.day) + " " + S.month.year_str + " ");
         text(c, clBlue, 3, 170, "Hourly count histogram");
         text(c, clBlack, 112, 200, "0");
         static const struct {
@@ -149,7 +152,7 @@ void TPagesDlg::tracer() {
         } ticks[] = {{121, "0h"}, {160, "4h"}, {200, "8h"}, {240, "12h"}, {280, "16h"}, {320, "20h"}, {360, "24h"}};
         for (const auto& tk : ticks) text(c, clBlack, tk.x, 207, tk.s);
 
-        const auto& today = t[size_t(S.clock_day <= 31 ? S.clock_day : 0)];
+        const auto& today = t[size_t(S.clock.day <= 31 ? S.clock.day : 0)];
         int32_t top = 0;
         int topHour = 0;
         for (int h = 0; h < 24; ++h)
@@ -178,8 +181,8 @@ void TPagesDlg::tracer() {
     c.Font.Size = 8;
     c.Pen.Color = clBlack;
     c.Brush.Color = clWhite;
-    scaleTexts(c, 340, 10, 128, 238, S.scale_max);
-    drawCells(c, t, S.scale_max, 10, 5, 10, 330, 9);
+    scaleTexts(c, 340, 10, 128, 238, S.month.scale_max);
+    drawCells(c, t, S.month.scale_max, 10, 5, 10, 330, 9);
 
     jpg_autoClick(jpg_auto);
 }

@@ -15,7 +15,7 @@ void TPagesDlg::Button6Click(TObject*) {
     for (int d = 1; d <= 31; ++d)
         for (int h = 0; h < 24; ++h) {
             StringGrid1->SetCell(d, h + 1, "");
-            S.month_table[size_t(d)][size_t(h)] = -1;
+            S.month.table[size_t(d)][size_t(h)] = -1;
         }
     StringGrid1->EndUpdate();
     tracer();
@@ -33,8 +33,8 @@ void TPagesDlg::ComboBox3Change(TObject*) {
     const std::string yyyy = TwoDigitsFromBox(ComboBox4->Text());
     ComboBox1->SetText(mm);
     ComboBox2->SetText(yyyy);
-    S.vesk_file_name = BulletinName(S.observer_name, mm, yyyy);
-    veskname->SetCaption(S.vesk_file_name);
+    S.month.vesk_file_name = BulletinName(S.profile.observer_name, mm, yyyy);
+    veskname->SetCaption(S.month.vesk_file_name);
 }
 void TPagesDlg::ComboBox4Change(TObject* s) { ComboBox3Change(s); }
 
@@ -44,9 +44,9 @@ void TPagesDlg::ComboBox1Change(TObject* sender) {
     const std::string yyyy = TwoDigitsFromBox(typedYear);
     ComboBox3->SetText(mm);
     ComboBox4->SetText(yyyy);
-    S.png_file_name = ChartPngName(S.observer_name, mm, yyyy);
-    S.vesk_file_name = BulletinName(S.observer_name, mm, yyyy);
-    veskname->SetCaption(S.vesk_file_name);
+    S.month.png_file_name = ChartPngName(S.profile.observer_name, mm, yyyy);
+    S.month.vesk_file_name = BulletinName(S.profile.observer_name, mm, yyyy);
+    veskname->SetCaption(S.month.vesk_file_name);
     Button6Click(this);
     timer_update_vesk_live.SetEnabled(false);
 
@@ -57,11 +57,11 @@ void TPagesDlg::ComboBox1Change(TObject* sender) {
     ComboBox2->SetText(sender == ComboBox2 ? typedYear : yyyy);
     ComboBox3->SetText(mm);
     ComboBox4->SetText(yyyy);
-    veskname->SetCaption(S.vesk_file_name);
+    veskname->SetCaption(S.month.vesk_file_name);
 }
 void TPagesDlg::ComboBox2Change(TObject* s) { ComboBox1Change(s); }
 
 void TPagesDlg::ScrollBar1Change(TObject*) {
-    S.scale_max = ScrollBar1->Position();
+    S.month.scale_max = ScrollBar1->Position();
     tracer();
 }

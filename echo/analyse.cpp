@@ -62,15 +62,16 @@ int32_t scanPicture(TPagesDlg& d, int outer_step) {
     const int Hc = d.Image1->Height();
     DrawEchoBand(d.Image1->Canvas(), Hc);
     step(d.processbar, outer_step);
-    EchoScanResult scan = ScanEchoColumns(d.Image1->Bitmap(), S.echo_height, S.threshold_factor, S.column_profile);
+    EchoScanResult scan = ScanEchoColumns(d.Image1->Bitmap(), S.analysis.echo_height, S.analysis.threshold_factor,
+                                          S.analysis.column_profile);
     for (int i = 0; i < kScanColumns; ++i) step(d.processbar, 25);
-    if (S.echo_columns.size() < 1000) S.echo_columns.resize(1000, 0);
-    for (int i = 0; i < scan.count; ++i) S.echo_columns[size_t(i) + 1] = scan.detections[size_t(i)].x;
-    S.scan_x = scan.scan_x;
-    S.scan_y = scan.scan_y;
-    S.column_sum = scan.column_sum;
-    S.column_mean = scan.column_mean;
-    DrawEchoMarks(d.Image1->Canvas(), scan, S.echo_height, Hc);
+    if (S.analysis.echo_columns.size() < 1000) S.analysis.echo_columns.resize(1000, 0);
+    for (int i = 0; i < scan.count; ++i) S.analysis.echo_columns[size_t(i) + 1] = scan.detections[size_t(i)].x;
+    S.analysis.scan_x = scan.scan_x;
+    S.analysis.scan_y = scan.scan_y;
+    S.analysis.column_sum = scan.column_sum;
+    S.analysis.column_mean = scan.column_mean;
+    DrawEchoMarks(d.Image1->Canvas(), scan, S.analysis.echo_height, Hc);
     step(d.processbar, outer_step);
     d.Image1->Repaint();
     return scan.count;
@@ -80,22 +81,22 @@ int32_t scanPicture(TPagesDlg& d, int outer_step) {
 // from disk (earlier marks vanish), scanned, and its QP copy saved when asked.
 void testImage(TPagesDlg& d) {
     StationState& S = d.S;
-    ScopeExit release([&d] { d.png_object.reset(); });
+    ScopeExit release([&d] { d.S.analysis.png_object.reset(); });
 
-    S.placeholder_shown = 0;
+    S.analysis.placeholder_shown = 0;
     stepWrapping(d.processbar, 5);
     // One decode, straight into the picture; the PNG object takes the
     // annotated picture for the QP copy.
-    d.Image1->Assign(LoadPNG(S.image_file));
-    d.png_object = std::make_unique<TBitmap>();
-    d.Edit_f->SetText(S.image_file);
+    d.Image1->Assign(LoadPNG(S.analysis.image_file));
+    d.S.analysis.png_object = std::make_unique<TBitmap>();
+    d.Edit_f->SetText(S.analysis.image_file);
     stepWrapping(d.processbar, 5);
     d.analysecalibration();
 
     if (d.CheckBox_fileQP->Checked()) {
         const std::string& T = d.Edit_f->Text();
-        *d.png_object = d.Image1->Bitmap();
-        SavePNG(*d.png_object, QpImageName(T));
+        *d.S.analysis.png_object = d.Image1->Bitmap();
+        SavePNG(*d.S.analysis.png_object, QpImageName(T));
     }
 }
 
@@ -105,21 +106,22 @@ void TPagesDlg::analyse() {
     auto busy = hourGlass();
     Application().ProcessMessages();
 
-    S.image_counts.fill(0);
+    S.analysis.image_counts.fill(0);
     ClearSlotWork(S);
-    SlotTable* const tables[] = {&S.slot_c10, &S.slot_c20, &S.slot_c30, &S.slot_l10, &S.slot_l20, &S.slot_l30};
+    SlotTable* const tables[] = {&S.analysis.slot_c10, &S.analysis.slot_c20, &S.analysis.slot_c30,
+                                 &S.analysis.slot_l10, &S.analysis.slot_l20, &S.analysis.slot_l30};
 
     const int32_t N = scanPicture(*this, 0);
     Application().ProcessMessages();
 
-    for (int i = 0; i < 3; ++i) S.image_counts[size_t(i)] = N;
+    for (int i = 0; i < 3; ++i) S.analysis.image_counts[size_t(i)] = N;
     const ImageTime t = imageTime(Edit_f->Text());
-    S.slot_minute = t.minute;
-    S.slot_hour = t.hour;
-    S.day_str = t.day_str;
-    S.month_str = t.month_str;
+    S.analysis.slot_minute = t.minute;
+    S.analysis.slot_hour = t.hour;
+    S.month.day_str = t.day_str;
+    S.month.month_str = t.month_str;
     const size_t s = size_t(Round((long double)t.minute / 10));
-    for (size_t i = 0; i < 6; ++i) (*tables[i])[size_t(t.hour)][s] = S.image_counts[i];
+    for (size_t i = 0; i < 6; ++i) (*tables[i])[size_t(t.hour)][s] = S.analysis.image_counts[i];
 
     rewrite_day_file();
 
@@ -128,13 +130,15 @@ void TPagesDlg::analyse() {
 }
 
 void TPagesDlg::rewrite_day_file() {
-    const std::string path = DayFilePath(S.app_directory, S.observer_name, S.month_str, S.day_str, S.year_str);
-    const int slot = int(Round((long double)S.slot_minute / 10));
+    const std::string path = DayFilePath(S.files.app_directory, S.profile.observer_name, S.month.month_str,
+                                         S.month.day_str, S.month.year_str);
+    const int slot = int(Round((long double)S.analysis.slot_minute / 10));
     // Only a real slot has values to write; any other minute matches no line.
     SlotValues values{};
-    if (S.slot_hour >= 0 && S.slot_hour <= 24 && slot >= 0 && slot <= 6) values = SlotValuesAt(S, S.slot_hour, slot);
-    if (day_files) day_files->Add(path, S.slot_hour, S.slot_minute, values);
-    else RewriteDayFile(path, S.day_lines, S.slot_hour, S.slot_minute, values);
+    if (S.analysis.slot_hour >= 0 && S.analysis.slot_hour <= 24 && slot >= 0 && slot <= 6)
+        values = SlotValuesAt(S, S.analysis.slot_hour, slot);
+    if (day_files) day_files->Add(path, S.analysis.slot_hour, S.analysis.slot_minute, values);
+    else RewriteDayFile(path, S.analysis.day_lines, S.analysis.slot_hour, S.analysis.slot_minute, values);
 }
 
 void TPagesDlg::analysecalibration() {
@@ -148,15 +152,15 @@ void TPagesDlg::analysecalibration() {
 }
 
 void TPagesDlg::onefilehrofftClick(TObject*) {
-    Openpng.InitialDir = S.app_directory + "/hrofft";
+    Openpng.InitialDir = S.files.app_directory + "/hrofft";
     Openpng.FileName = "*.PNG";
     if (Openpng.Execute()) {
-        S.image_file = Openpng.FileName;
+        S.analysis.image_file = Openpng.FileName;
         ScopeExit reset([bar = processbar] {
             bar->SetPosition(0);
             Screen().SetCursor(crDefault);
         });
-        if (FileExists(S.image_file)) {
+        if (FileExists(S.analysis.image_file)) {
             Screen().SetCursor(crHourGlass);
             Application().ProcessMessages();
             testImage(*this);
@@ -170,9 +174,9 @@ void TPagesDlg::reloadClick(TObject*) {
     {
         auto busy = hourGlass();
         Application().ProcessMessages();
-        S.image_file = Edit_f->Text();
+        S.analysis.image_file = Edit_f->Text();
         ScopeExit reset([bar = processbar] { bar->SetPosition(0); });
-        if (FileExists(S.image_file)) testImage(*this);
+        if (FileExists(S.analysis.image_file)) testImage(*this);
     }
     Application().ProcessMessages();
 }

@@ -14,7 +14,8 @@ std::string UnknownSlotLine(int hour, int minute) { return SlotTime(hour, minute
 
 SlotValues SlotValuesAt(const StationState& s, int hour, int slot) {
     auto at = [&](const SlotTable& t) { return t[size_t(hour)][size_t(slot)]; };
-    return {at(s.slot_c10), at(s.slot_c20), at(s.slot_c30), at(s.slot_l10), at(s.slot_l20), at(s.slot_l30)};
+    return {at(s.analysis.slot_c10), at(s.analysis.slot_c20), at(s.analysis.slot_c30),
+            at(s.analysis.slot_l10), at(s.analysis.slot_l20), at(s.analysis.slot_l30)};
 }
 
 std::vector<std::string> MergeDayLines(const std::vector<std::string>& old_lines, int slot_hour,
@@ -118,6 +119,8 @@ void DayFileBatch::Flush() {
 }
 
 void ClearSlotWork(StationState& s) {
-    s.day_lines.assign(kDayLineBuffer, std::string());
-    for (SlotTable* t : {&s.slot_c10, &s.slot_c20, &s.slot_c30, &s.slot_l10, &s.slot_l20, &s.slot_l30}) *t = SlotTable{};
+    s.analysis.day_lines.assign(kDayLineBuffer, std::string());
+    for (SlotTable* t : {&s.analysis.slot_c10, &s.analysis.slot_c20, &s.analysis.slot_c30, &s.analysis.slot_l10,
+                         &s.analysis.slot_l20, &s.analysis.slot_l30})
+        *t = SlotTable{};
 }

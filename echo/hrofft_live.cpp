@@ -23,7 +23,7 @@ void step(TProgressBar* bar, int by) { bar->SetPosition(bar->Position() + by); }
 // a missing or unreadable one leaves the picture black and the work goes on.
 void showPlaceholder(TPagesDlg& d) {
     try {
-        d.Image1->LoadFromFile(d.S.app_directory + "/process.png");
+        d.Image1->LoadFromFile(d.S.files.app_directory + "/process.png");
     } catch (const Exception&) {
         d.Image1->Assign(TBitmap(d.Image1->Width(), d.Image1->Height(), clBlack));
     }
@@ -40,7 +40,7 @@ struct CatchUpPlan {
 
 // 6. QP copies.
 void askForQpCopies(TPagesDlg& d) {
-    if (d.S.hrofft_original_count != "N") return;
+    if (d.S.analysis.hrofft_original_count != "N") return;
     const int a = MessageDlg("Do you want create file Huegrid Processing ?", mtInformation, {mbYes, mbNo});
     if (a == mrYes) d.CheckBox_fileQP->SetChecked(true);
     else if (a == mrNo) d.CheckBox_fileQP->SetChecked(false);
@@ -50,7 +50,7 @@ void askForQpCopies(TPagesDlg& d) {
 void offerToStartHrofft(TPagesDlg& d) {
     if (IsProcessRunning("HROFFT100f.exe")) return;
     if (MessageDlg("Do you want run embedded HROFFT  ?", mtInformation, {mbOK, mbCancel}) != mrOk) return;
-    const std::string exe = d.S.app_directory + "/hrofft/HROFFT100f.exe";
+    const std::string exe = d.S.files.app_directory + "/hrofft/HROFFT100f.exe";
     if (ShellExecute("open", exe, "", "", SW_SHOWNORMAL) <= 32)
         MessageDlg("HROFFT could not be started:\r" + exe, mtInformation, {mbOK});
 }
@@ -58,7 +58,7 @@ void offerToStartHrofft(TPagesDlg& d) {
 // 8. The month's image; false for a picked name that holds no slot (named in
 // a box). Cancel picks none.
 bool pickImage(TPagesDlg& d, const std::string& pattern, CatchUpPlan& plan) {
-    d.Openpng.InitialDir = d.S.app_directory + "/hrofft";
+    d.Openpng.InitialDir = d.S.files.app_directory + "/hrofft";
     d.Openpng.FileName = pattern;
     if (!d.Openpng.Execute()) return true;
     const std::string P = d.Openpng.FileName;
@@ -77,18 +77,18 @@ bool pickImage(TPagesDlg& d, const std::string& pattern, CatchUpPlan& plan) {
 // The questions and the image pick: nothing when the picked name is refused.
 std::optional<CatchUpPlan> askAndPick(TPagesDlg& d) {
     StationState& S = d.S;
-    S.os_name = WindowsVersionName();
+    S.settings.os_name = WindowsVersionName();
     d.readprocessini();
     d.read_clock();
     CatchUpPlan plan;
-    plan.today = S.clock_day;
-    plan.clock_month = S.clock_month;
-    plan.clock_year = S.clock_year;
+    plan.today = S.clock.day;
+    plan.clock_month = S.clock.month;
+    plan.clock_year = S.clock.year;
     const std::string month_str = TwoDigits(plan.clock_month), year_str = IntToStr(plan.clock_year);
-    plan.vesk_file_name = BulletinName(S.observer_name, month_str, year_str);
+    plan.vesk_file_name = BulletinName(S.profile.observer_name, month_str, year_str);
 
     // 5. With the month's bulletin there, only today is walked.
-    if (FileExists(S.app_directory + "/vesk/" + plan.vesk_file_name)) {
+    if (FileExists(S.files.app_directory + "/vesk/" + plan.vesk_file_name)) {
         MessageDlg(plan.vesk_file_name + "  VESK exist !\r\rOnly last day processing", mtInformation, {mbOK});
         plan.first_day = plan.today;
     }
@@ -103,9 +103,9 @@ std::optional<CatchUpPlan> askAndPick(TPagesDlg& d) {
 // 1. Observing method from the count mode.
 void takeObservingMethod(TPagesDlg& d) {
     StationState& S = d.S;
-    if (S.hrofft_original_count == "N") S.observing_method = "HROFFT Huegrid processing";
-    else if (S.hrofft_original_count == "Y") S.observing_method = "HROFFT";
-    d.obsmethod->SetText(S.observing_method);
+    if (S.analysis.hrofft_original_count == "N") S.profile.observing_method = "HROFFT Huegrid processing";
+    else if (S.analysis.hrofft_original_count == "Y") S.profile.observing_method = "HROFFT";
+    d.obsmethod->SetText(S.profile.observing_method);
     d.writeobserverini();
     d.readobserverini();
 }
@@ -121,29 +121,29 @@ void showBusyBar(TPagesDlg& d) {
 // 3. HROFFT becomes the source (its timers are already off).
 void takeSource(TPagesDlg& d) {
     StationState& S = d.S;
-    S.client_appli = "HROFFT";
-    S.distant_directory = S.app_directory;
+    S.files.client_appli = "HROFFT";
+    S.files.distant_directory = S.files.app_directory;
     d.Button6Click(&d);
     d.ftp_no_live->Hide();
-    S.distant_flag = 1;
+    S.files.distant_flag = 1;
     d.writetintsini();
 }
 
 // 4. The clock's month.
 void takeClockMonth(TPagesDlg& d, const CatchUpPlan& plan) {
     StationState& S = d.S;
-    S.day_str = TwoDigits(plan.today);
-    S.month_str = TwoDigits(plan.clock_month);
-    S.year_str = IntToStr(plan.clock_year);
-    S.hrofft_year = plan.clock_year;
-    d.show_month_in_boxes(S.month_str, S.year_str);
+    S.month.day_str = TwoDigits(plan.today);
+    S.month.month_str = TwoDigits(plan.clock_month);
+    S.month.year_str = IntToStr(plan.clock_year);
+    S.hrofft.year = plan.clock_year;
+    d.show_month_in_boxes(S.month.month_str, S.month.year_str);
     d.Live1->SetChecked(true);
     ClearSlotWork(S);
-    S.yy_str = Copy(S.year_str, 3, 2);
-    S.vesk_file_name = plan.vesk_file_name;
-    S.jpg_file_name = ChartJpgName(S.observer_name, S.month_str, S.year_str);
-    S.current_month_loaded = 1;
-    S.last_month = plan.clock_month;
+    S.hrofft.yy_str = Copy(S.month.year_str, 3, 2);
+    S.month.vesk_file_name = plan.vesk_file_name;
+    S.month.jpg_file_name = ChartJpgName(S.profile.observer_name, S.month.month_str, S.month.year_str);
+    S.month.current_month_loaded = 1;
+    S.clock.last_month = plan.clock_month;
 }
 
 // 9. The picked image names the month. Another month than the clock's is
@@ -151,26 +151,26 @@ void takeClockMonth(TPagesDlg& d, const CatchUpPlan& plan) {
 void takePickedMonth(TPagesDlg& d, CatchUpPlan& plan) {
     StationState& S = d.S;
     const ImageStamp& t = plan.stamp;
-    S.image_prefix = HrofftImagePrefix(plan.image);
+    S.hrofft.image_prefix = HrofftImagePrefix(plan.image);
     showPlaceholder(d);
     d.Edit_f->SetText(plan.image);
     d.Page_control->SetActivePage(d.HROFFT_tab);
-    S.slot_minute = t.minute;
-    S.slot_hour = t.hour;
-    S.day_str = TwoDigits(t.day);
-    S.month_str = TwoDigits(t.month);
-    S.hrofft_year = t.year;
-    S.year_str = IntToStr(S.hrofft_year);
-    S.image_name = plan.image;
+    S.analysis.slot_minute = t.minute;
+    S.analysis.slot_hour = t.hour;
+    S.month.day_str = TwoDigits(t.day);
+    S.month.month_str = TwoDigits(t.month);
+    S.hrofft.year = t.year;
+    S.month.year_str = IntToStr(S.hrofft.year);
+    S.hrofft.image_name = plan.image;
     d.processbar->SetPosition(25);
-    S.slot_minute = 0;
-    S.slot_hour = 0;
+    S.analysis.slot_minute = 0;
+    S.analysis.slot_hour = 0;
     d.pb1->SetPosition(0);
 
     if (t.month != plan.clock_month || t.year != plan.clock_year) {
         plan.first_day = 1;
         plan.last_day = 31;
-        d.show_month_in_boxes(S.month_str, S.year_str);
+        d.show_month_in_boxes(S.month.month_str, S.month.year_str);
     }
 }
 
@@ -178,23 +178,23 @@ void takePickedMonth(TPagesDlg& d, CatchUpPlan& plan) {
 // count, which takes the whole month from its first image on.
 bool catchUpSlot(TPagesDlg& d, MonthImages& walk, const MonthImages::Slot& c, bool marks) {
     StationState& S = d.S;
-    S.slot_hour = c.hour;
-    S.slot_minute = c.minute;
-    S.day_str = TwoDigits(c.day);
+    S.analysis.slot_hour = c.hour;
+    S.analysis.slot_minute = c.minute;
+    S.month.day_str = TwoDigits(c.day);
     d.Edit_f->SetText(c.name);
-    S.expected_image = c.name;
+    S.hrofft.expected_image = c.name;
     if (c.on_disk.empty()) {
-        if (S.placeholder_shown == 0) {
-            S.placeholder_shown = 1;
+        if (S.analysis.placeholder_shown == 0) {
+            S.analysis.placeholder_shown = 1;
             showPlaceholder(d);
         }
         return true;
     }
-    S.placeholder_shown = 0;
-    S.image_file = c.on_disk;
+    S.analysis.placeholder_shown = 0;
+    S.analysis.image_file = c.on_disk;
     if (d.processbar->Position() >= 100) d.processbar->SetPosition(0);
     step(d.processbar, 5);
-    const ScopeExit release([&d] { d.png_object.reset(); });
+    const ScopeExit release([&d] { d.S.analysis.png_object.reset(); });
     // One decode, straight into the picture; the PNG object takes the
     // annotated picture for the QP copy. The mark count shows each image it
     // decodes, and names one that does not decode among its own skips.
@@ -205,11 +205,11 @@ bool catchUpSlot(TPagesDlg& d, MonthImages& walk, const MonthImages::Slot& c, bo
             // An image that does not decode (cut short, still being written)
             // keeps its slot's old line; the walk goes on.
             if (!IsUnreadableImage(e)) throw;
-            S.skipped_images.push_back(c.on_disk);
+            S.hrofft.skipped_images.push_back(c.on_disk);
             return true;
         }
     }
-    d.png_object = std::make_unique<TBitmap>();
+    d.S.analysis.png_object = std::make_unique<TBitmap>();
     step(d.processbar, 5);
     d.Edit_f->SetText(c.on_disk);
     if (!marks) {
@@ -220,10 +220,10 @@ bool catchUpSlot(TPagesDlg& d, MonthImages& walk, const MonthImages::Slot& c, bo
     }
     if (d.CheckBox_fileQP->Checked()) {
         const std::string& T = d.Edit_f->Text();
-        *d.png_object = d.Image1->Bitmap();
-        SavePNG(*d.png_object, Copy(T, 1, int(T.size()) - 4) + "QP.png");
+        *d.S.analysis.png_object = d.Image1->Bitmap();
+        SavePNG(*d.S.analysis.png_object, Copy(T, 1, int(T.size()) - 4) + "QP.png");
     }
-    d.png_object.reset();
+    d.S.analysis.png_object.reset();
     d.pb1->SetPosition(c.day);
     step(d.processbar, 5);
     return !marks;
@@ -238,7 +238,7 @@ void walkSlots(TPagesDlg& d, MonthImages& walk, const std::string& picked, bool 
     d.day_files = &dayFiles;
     int walk_day = 0;
 
-    d.S.expected_image = picked;
+    d.S.hrofft.expected_image = picked;
     for (const MonthImages::Slot& c : walk.Slots()) {
         if (c.day != walk_day) {
             dayFiles.Flush();
@@ -261,18 +261,18 @@ void walkPickedMonth(TPagesDlg& d, const CatchUpPlan& plan) {
     if (!marks) walk.DecodeAhead();
     // The live step takes over the walked days: what the walk counts, it
     // does not count again; what it could not read, it tries once changed.
-    d.live_images.Reset(S.image_prefix, SlotOf(plan.stamp.year, plan.stamp.month, plan.first_day, 0, 0));
+    d.live_images.Reset(S.hrofft.image_prefix, SlotOf(plan.stamp.year, plan.stamp.month, plan.first_day, 0, 0));
     walkSlots(d, walk, plan.image, marks);
-    for (const std::string& n : S.skipped_images)
+    for (const std::string& n : S.hrofft.skipped_images)
         if (auto k = SlotOfImageName(n)) d.live_images.Unreadable(*k, n);
 }
 
 // 11. Images that could not be read, named once.
 void nameSkippedImages(const StationState& S) {
-    if (S.skipped_images.empty()) return;
+    if (S.hrofft.skipped_images.empty()) return;
     std::string text =
-        IntToStr(int64_t(S.skipped_images.size())) + " HROFFT image(s) could not be read and were skipped:";
-    for (const std::string& n : S.skipped_images) text += "\r\n" + ExtractFileName(n);
+        IntToStr(int64_t(S.hrofft.skipped_images.size())) + " HROFFT image(s) could not be read and were skipped:";
+    for (const std::string& n : S.hrofft.skipped_images) text += "\r\n" + ExtractFileName(n);
     MessageDlg(text, mtInformation, {mbOK});
 }
 
@@ -282,9 +282,9 @@ void startLiveMode(TPagesDlg& d) {
     d.veskbt_hrofftClick(&d);
     MonthFileNames(S);
     d.jpg_autoClick(&d);
-    S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
-    d.procopenveskfile(S.current_file);
-    d.veskname->SetCaption(S.vesk_file_name);
+    S.files.current_file = S.files.app_directory + "/vesk/" + S.month.vesk_file_name;
+    d.procopenveskfile(S.files.current_file);
+    d.veskname->SetCaption(S.month.vesk_file_name);
     d.processbar->SetPosition(0);
     d.Page_control->SetActivePage(d.huegrid);
     d.Timer_live_hrofft.SetEnabled(true);
@@ -304,7 +304,7 @@ void TPagesDlg::build_hrofft_live() {
 }
 
 void TPagesDlg::HROFFT_tabShow(TObject*) {
-    S.os_name = WindowsVersionName();
+    S.settings.os_name = WindowsVersionName();
     if (!ftp_no_live->Visible()) {
         save_jpg_ftp->SetEnabled(true);
         ftp_start->SetEnabled(true);
@@ -326,12 +326,12 @@ void TPagesDlg::HROFFT1Click(TObject*) {
     // so the station keeps running.
     for (TTimer* t : live_timers()) t->SetEnabled(false);
     const ScopeExit startLive([this] {
-        if (S.client_appli == "HROFFT") Timer_live_hrofft.SetEnabled(true);
+        if (S.files.client_appli == "HROFFT") Timer_live_hrofft.SetEnabled(true);
     });
     takeSource(*this);
     takeClockMonth(*this, *plan);
 
-    S.skipped_images.clear();
+    S.hrofft.skipped_images.clear();
     if (!plan->image.empty()) {
         takePickedMonth(*this, *plan);
         walkPickedMonth(*this, *plan);
@@ -352,7 +352,7 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
     // 2.-4. Clock, minute change, hour.
     read_clock();
     live_minute_change();
-    S.last_hour = S.clock_hour;
+    S.clock.last_hour = S.clock.hour;
 
     // A tick inside a running step (through its message pumps) leaves the
     // names, Edit_f and the picture to that step.
@@ -360,20 +360,20 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
 
     // 5., 7.-8. The image stamped 11 minutes before the clock minute.
     const TargetTime t = expect_image();
-    S.image_name = S.expected_image;
+    S.hrofft.image_name = S.hrofft.expected_image;
 
     // 6. The target time's names.
-    S.year_str = IntToStr(t.year);
-    S.hrofft_year = t.year;
-    S.yy_str = Copy(S.year_str, 3, 2);
-    S.minute_str = TwoDigits(t.minute);
-    S.hour_str = TwoDigits(t.hour);
-    S.month_str = TwoDigits(t.month);
-    S.day_str = TwoDigits(t.day);
+    S.month.year_str = IntToStr(t.year);
+    S.hrofft.year = t.year;
+    S.hrofft.yy_str = Copy(S.month.year_str, 3, 2);
+    S.hrofft.minute_str = TwoDigits(t.minute);
+    S.hrofft.hour_str = TwoDigits(t.hour);
+    S.month.month_str = TwoDigits(t.month);
+    S.month.day_str = TwoDigits(t.day);
     MonthFileNames(S);
 
     // With no image folder picked there is nothing to look for.
-    if (S.image_prefix.empty()) return;
+    if (S.hrofft.image_prefix.empty()) return;
     const SlotKey now = follow_image_prefix();
 
     // Errors are shown after the tick: a box left open must not hold the
@@ -382,15 +382,15 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
     bool took = false;
     // 9.-10. At the marks, the due image; HROFFT writes ".png": the exact
     // name first, then the kept listing of the folder.
-    if (S.live_minute % 10 == 0) {
+    if (S.hrofft.live_minute % 10 == 0) {
         const SlotKey slot = expected_slot();
         const std::string on_disk = live_images.IsCounted(slot) ? std::string()
-                                                                 : live_images.Find(slot, S.expected_image);
+                                                                 : live_images.Find(slot, S.hrofft.expected_image);
         if (!on_disk.empty()) {
-            if (on_disk != S.last_image) S.new_image = 1;
-            S.last_image = on_disk;
-            if (S.new_image == 1) {
-                S.new_image = 0;
+            if (on_disk != S.hrofft.last_image) S.hrofft.new_image = 1;
+            S.hrofft.last_image = on_disk;
+            if (S.hrofft.new_image == 1) {
+                S.hrofft.new_image = 0;
                 took = take_live_image(slot, on_disk, errors);
             }
         }
@@ -402,13 +402,13 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
     // has come, one a tick. The window reaches back to the month before the
     // clock's, so a month end in between is handed over as on time.
     if (!took) {
-        live_images.Forget(SlotOf(S.clock_month == 1 ? S.clock_year - 1 : S.clock_year,
-                                  S.clock_month == 1 ? 12 : S.clock_month - 1, 1, 0, 0));
+        live_images.Forget(SlotOf(S.clock.month == 1 ? S.clock.year - 1 : S.clock.year,
+                                  S.clock.month == 1 ? 12 : S.clock.month - 1, 1, 0, 0));
         while (auto late = live_images.NextLate(now - 11)) {
-            S.expected_image = S.image_prefix + SlotStamp(late->first) + ".PNG";
-            S.image_name = S.expected_image;
-            Edit_f->SetText(S.expected_image);
-            S.last_image = late->second;
+            S.hrofft.expected_image = S.hrofft.image_prefix + SlotStamp(late->first) + ".PNG";
+            S.hrofft.image_name = S.hrofft.expected_image;
+            Edit_f->SetText(S.hrofft.expected_image);
+            S.hrofft.last_image = late->second;
             if (take_live_image(late->first, late->second, errors)) break;
         }
     }
@@ -424,7 +424,7 @@ bool TPagesDlg::take_live_image(SlotKey slot, const std::string& path, TickError
         if (!live_images.IsCounted(slot)) {
             // It did not decode (cut short, still being written): tried again
             // once it has changed; its error is shown once.
-            S.last_image.clear();
+            S.hrofft.last_image.clear();
             if (live_images.Unreadable(slot, path)) errors.push_back(std::current_exception());
             return false;
         }
@@ -439,41 +439,42 @@ bool TPagesDlg::take_live_image(SlotKey slot, const std::string& path, TickError
 }
 
 SlotKey TPagesDlg::follow_image_prefix() {
-    const SlotKey now = SlotOf(S.clock_year, S.clock_month, S.clock_day, S.clock_hour, S.clock_minute);
+    const SlotKey now = SlotOf(S.clock.year, S.clock.month, S.clock.day, S.clock.hour, S.clock.minute);
     // A folder picked without a catch-up of this run: from the slot due now.
-    if (live_images.Prefix() != S.image_prefix) live_images.Reset(S.image_prefix, (now - 11) / 10 * 10);
+    if (live_images.Prefix() != S.hrofft.image_prefix) live_images.Reset(S.hrofft.image_prefix, (now - 11) / 10 * 10);
     return now;
 }
 
 SlotKey TPagesDlg::expected_slot() const {
-    const auto k = SlotOfImageName(S.expected_image);
+    const auto k = SlotOfImageName(S.hrofft.expected_image);
     return k ? *k : 0;
 }
 
 TPagesDlg::TargetTime TPagesDlg::expect_image() {
     double h = 0;
-    DmsToDeg(S.clock_hour, S.clock_minute, 0, h);
-    S.target_mjd = DateToMjd(S.clock_day, S.clock_month, S.clock_year, h) - 0.0065;
+    DmsToDeg(S.clock.hour, S.clock.minute, 0, h);
+    S.hrofft.target_mjd = DateToMjd(S.clock.day, S.clock.month, S.clock.year, h) - 0.0065;
     TargetTime t{};
     double h2 = 0, ss = 0;
-    MjdToDate(S.target_mjd, t.day, t.month, t.year, h2);
+    MjdToDate(S.hrofft.target_mjd, t.day, t.month, t.year, h2);
     DegToDms(h2, t.hour, t.minute, ss);
-    S.live_minute = t.minute - 1;
-    if (S.live_minute < 0) S.live_minute += 60;
-    S.expected_image = HrofftImageName(S.image_prefix, {t.year, t.month, t.day, t.hour, S.live_minute}, ".PNG");
-    Edit_f->SetText(S.expected_image);
+    S.hrofft.live_minute = t.minute - 1;
+    if (S.hrofft.live_minute < 0) S.hrofft.live_minute += 60;
+    S.hrofft.expected_image =
+        HrofftImageName(S.hrofft.image_prefix, {t.year, t.month, t.day, t.hour, S.hrofft.live_minute}, ".PNG");
+    Edit_f->SetText(S.hrofft.expected_image);
     return t;
 }
 
 void TPagesDlg::names_from_expected_image() {
     // Both callers hold a slot's name here: the image due at its mark minute,
     // or a late image's.
-    const std::optional<ImageStamp> t = ParseImageStamp(S.expected_image);
+    const std::optional<ImageStamp> t = ParseImageStamp(S.hrofft.expected_image);
     if (!t) return;
-    S.day_str = TwoDigits(t->day);
-    S.month_str = TwoDigits(t->month);
-    S.hrofft_year = t->year;
-    S.year_str = IntToStr(S.hrofft_year);
+    S.month.day_str = TwoDigits(t->day);
+    S.month.month_str = TwoDigits(t->month);
+    S.hrofft.year = t->year;
+    S.month.year_str = IntToStr(S.hrofft.year);
 }
 
 void TPagesDlg::process_new_image(const std::string& path, SlotKey slot) {
@@ -487,7 +488,7 @@ void TPagesDlg::process_new_image(const std::string& path, SlotKey slot) {
     MonthFileNames(S);
 
     // 3. An image that does not decode raises before it counts.
-    S.image_file = path;
+    S.analysis.image_file = path;
     Image1->Assign(LoadPNG(path));
     live_images.Counted(slot);
 
@@ -500,39 +501,39 @@ void TPagesDlg::process_new_image(const std::string& path, SlotKey slot) {
     // is of another month (the ended month at a month end, a late image of
     // the month before), its JPEG is drawn from its rebuilt bulletin, and
     // the clock month's table is put back before its bulletin is written.
-    const bool other_month = S.month_str != TwoDigits(S.clock_month) || S.hrofft_year != S.clock_year;
-    const MonthTable table = S.month_table;
-    const int32_t scale = S.scale_max;
-    if (other_month || S.clock_month != S.last_month) {
-        const std::string rebuilt = S.app_directory + "/vesk/" + S.vesk_file_name;
+    const bool other_month = S.month.month_str != TwoDigits(S.clock.month) || S.hrofft.year != S.clock.year;
+    const MonthTable table = S.month.table;
+    const int32_t scale = S.month.scale_max;
+    if (other_month || S.clock.month != S.clock.last_month) {
+        const std::string rebuilt = S.files.app_directory + "/vesk/" + S.month.vesk_file_name;
         if (FileExists(rebuilt)) procopenveskfile(rebuilt);
     }
     jpg_autoClick(this);
-    if (other_month && S.clock_month == S.last_month) {
-        S.month_table = table;
-        S.scale_max = scale;
+    if (other_month && S.clock.month == S.clock.last_month) {
+        S.month.table = table;
+        S.month.scale_max = scale;
     }
 
     // 8. Back to the clock's month.
-    S.day_str = TwoDigits(S.clock_day);
-    S.month_str = TwoDigits(S.clock_month);
-    S.year_str = IntToStr(S.clock_year);
-    pb1->SetPosition(S.clock_day);
-    show_month_in_boxes(S.month_str, S.year_str);
-    S.current_month_loaded = 1;
+    S.month.day_str = TwoDigits(S.clock.day);
+    S.month.month_str = TwoDigits(S.clock.month);
+    S.month.year_str = IntToStr(S.clock.year);
+    pb1->SetPosition(S.clock.day);
+    show_month_in_boxes(S.month.month_str, S.month.year_str);
+    S.month.current_month_loaded = 1;
     MonthFileNames(S);
-    S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+    S.files.current_file = S.files.app_directory + "/vesk/" + S.month.vesk_file_name;
 
     // 9. The bulletin, or the month change.
-    if (S.clock_month == S.last_month) {
-        if (FileExists(S.current_file)) procopenveskfile(S.current_file);
+    if (S.clock.month == S.clock.last_month) {
+        if (FileExists(S.files.current_file)) procopenveskfile(S.files.current_file);
         else if (other_month) tracer();
     } else {
         changment_moisClick(this);
-        S.last_month = S.clock_month;
+        S.clock.last_month = S.clock.month;
     }
 
     // 10.
-    veskname->SetCaption(S.vesk_file_name);
+    veskname->SetCaption(S.month.vesk_file_name);
     vesk_factoryClick(this);
 }

@@ -86,15 +86,15 @@ void TPagesDlg::Button1Click(TObject*) {
 
     // The month, year and prefix come from the picked name and are kept here:
     // a timer that runs in the per-image pump may rebuild the shared names.
-    const std::string P = S.image_name;
+    const std::string P = S.hrofft.image_name;
     const std::optional<Month> picked = pickedMonth(P);
     if (!picked) throw Exception("Invalid HROFFT image name: " + P);
     const std::string month = TwoDigits(picked->month), year = IntToStr(picked->year);
 
     ClearSlotWork(S);
     Edit_f->SetText("");
-    S.month_str = month;
-    S.year_str = year;
+    S.month.month_str = month;
+    S.month.year_str = year;
     pb1->SetPosition(0);
 
     MonthImages walk(HrofftImagePrefix(P), picked->year, picked->month, 1, 31);
@@ -104,9 +104,9 @@ void TPagesDlg::Button1Click(TObject*) {
     DayFileBatch dayFiles;
     for (int d = 1; d <= 31; ++d) {
         const std::string DD = TwoDigits(d);
-        S.day_str = DD;
+        S.month.day_str = DD;
         pb1->SetPosition(pb1->Position() + 1);
-        const std::string dayFile = DayFilePath(S.app_directory, S.observer_name, month, DD, year);
+        const std::string dayFile = DayFilePath(S.files.app_directory, S.profile.observer_name, month, DD, year);
         for (const MonthImages::Slot& slot : walk.Day(d)) {
             if (slot.on_disk.empty()) continue;
             const int h = slot.hour, m = slot.minute;
@@ -117,7 +117,7 @@ void TPagesDlg::Button1Click(TObject*) {
                 image = walk.Take(slot);
             } catch (const std::exception& e) {
                 if (!IsUnreadableImage(e)) throw;
-                S.skipped_images.push_back(slot.on_disk);
+                S.hrofft.skipped_images.push_back(slot.on_disk);
                 continue;
             }
             const MarkCounts c = CountMarks(image);
@@ -127,14 +127,14 @@ void TPagesDlg::Button1Click(TObject*) {
             Edit_f->SetText(slot.on_disk);
 
             const size_t s = size_t(m / 10);
-            S.slot_c10[size_t(h)][s] = c.c10;
-            S.slot_c20[size_t(h)][s] = c.c20;
-            S.slot_c30[size_t(h)][s] = c.c30;
-            S.slot_l10[size_t(h)][s] = c.l10;
-            S.slot_l20[size_t(h)][s] = c.l20;
-            S.slot_l30[size_t(h)][s] = c.l30;
-            S.slot_hour = h;
-            S.slot_minute = m;
+            S.analysis.slot_c10[size_t(h)][s] = c.c10;
+            S.analysis.slot_c20[size_t(h)][s] = c.c20;
+            S.analysis.slot_c30[size_t(h)][s] = c.c30;
+            S.analysis.slot_l10[size_t(h)][s] = c.l10;
+            S.analysis.slot_l20[size_t(h)][s] = c.l20;
+            S.analysis.slot_l30[size_t(h)][s] = c.l30;
+            S.analysis.slot_hour = h;
+            S.analysis.slot_minute = m;
             dayFiles.Add(dayFile, h, m, SlotValuesAt(S, h, int(s)));
             ClearSlotWork(S);
             // The live step takes over from the catch-up: an image counted

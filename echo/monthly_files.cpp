@@ -89,19 +89,19 @@ std::string LevelDayRow(int day, const DayHours* hours, int column) {
 
 std::vector<std::string> LevelBlock(const StationState& s, const std::string& ending) {
     return {
-        "[Observer]" + s.observer_name,
-        "[Country]" + s.observer_country,
-        "[City]" + s.observer_city,
-        "[Longitude]" + s.longitude_deg + "\xB0" + s.longitude_min + s.longitude_sec,
-        "[Latitude]" + s.latitude_deg + "\xB0" + s.latitude_min + s.latitude_sec,
-        "[Frequencies]" + s.observer_frequency,
-        "[Antenna]" + s.observer_antenna,
-        "[Azimut Antenna]" + s.antenna_azimuth,
-        "[Elevation Antenna]" + s.antenna_elevation,
-        "[Pre-Amplifier]" + s.observer_preamplifier,
-        "[Receiver]" + s.observer_receiver,
-        "[Observing Method]" + s.observing_method + ending,
-        "[Remarks]" + s.observer_remarks,
+        "[Observer]" + s.profile.observer_name,
+        "[Country]" + s.profile.observer_country,
+        "[City]" + s.profile.observer_city,
+        "[Longitude]" + s.profile.longitude_deg + "\xB0" + s.profile.longitude_min + s.profile.longitude_sec,
+        "[Latitude]" + s.profile.latitude_deg + "\xB0" + s.profile.latitude_min + s.profile.latitude_sec,
+        "[Frequencies]" + s.profile.observer_frequency,
+        "[Antenna]" + s.profile.observer_antenna,
+        "[Azimut Antenna]" + s.profile.antenna_azimuth,
+        "[Elevation Antenna]" + s.profile.antenna_elevation,
+        "[Pre-Amplifier]" + s.profile.observer_preamplifier,
+        "[Receiver]" + s.profile.observer_receiver,
+        "[Observing Method]" + s.profile.observing_method + ending,
+        "[Remarks]" + s.profile.observer_remarks,
     };
 }
 
@@ -111,19 +111,20 @@ void TPagesDlg::veskbt_hrofftClick(TObject*) {
     // not stop the live source for good; only HROFFT's own timer, and only
     // while HROFFT is the source.
     ScopeExit restart([this] {
-        if (S.client_appli == "HROFFT") Timer_live_hrofft.SetEnabled(true);
+        if (S.files.client_appli == "HROFFT") Timer_live_hrofft.SetEnabled(true);
     });
     Application().ProcessMessages();
 
-    S.year_str = IntToStr(S.hrofft_year);
-    const int month = StrToInt(Trim(S.month_str));
+    S.month.year_str = IntToStr(S.hrofft.year);
+    const int month = StrToInt(Trim(S.month.month_str));
     const std::string header = BulletinHeader(month);
     MonthAbbreviation(month);  // refuses a month without a name before anything is read
 
     // Every day file is read before any monthly file is replaced.
     std::vector<std::unique_ptr<DayHours>> days(32);
     for (int d = 1; d <= 31; ++d) {
-        const std::string path = DayFilePath(S.app_directory, S.observer_name, S.month_str, TwoDigits(d), S.year_str);
+        const std::string path = DayFilePath(S.files.app_directory, S.profile.observer_name, S.month.month_str,
+                                             TwoDigits(d), S.month.year_str);
         if (!FileExists(path)) continue;
         // Only the lines that count are read, each cut to a bounded length:
         // a day file that is not one cannot fill the memory.
@@ -136,7 +137,8 @@ void TPagesDlg::veskbt_hrofftClick(TObject*) {
     }
 
     for (const MonthlyFile& f : kMonthlyFiles) {
-        TextWriter w(S.app_directory + "/vesk/" + MonthFileName(S.observer_name, S.month_str, S.year_str, f.suffix));
+        TextWriter w(S.files.app_directory + "/vesk/" +
+                     MonthFileName(S.profile.observer_name, S.month.month_str, S.month.year_str, f.suffix));
         w.WriteLn(header);
         for (int d = 1; d <= 31; ++d) w.WriteLn(LevelDayRow(d, days[size_t(d)].get(), f.column));
         if (f.ending) {

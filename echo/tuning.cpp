@@ -17,20 +17,20 @@ void setObservingMethodEdit(TPagesDlg& d, const std::string& text) {
 }  // namespace
 
 void TPagesDlg::UpDown1Click(TObject*, TUDBtnType button) {
-    S.threshold_tenths = stepped(S.threshold_tenths, button);
-    S.threshold_factor = double(S.threshold_tenths) / 10.0;
-    if (S.threshold_tenths < 10) S.threshold_factor = 1.0;
-    Edit_threshold->SetText(IntToStr(S.threshold_tenths));
-    S.hrofft_original_count = "N";
+    S.analysis.threshold_tenths = stepped(S.analysis.threshold_tenths, button);
+    S.analysis.threshold_factor = double(S.analysis.threshold_tenths) / 10.0;
+    if (S.analysis.threshold_tenths < 10) S.analysis.threshold_factor = 1.0;
+    Edit_threshold->SetText(IntToStr(S.analysis.threshold_tenths));
+    S.analysis.hrofft_original_count = "N";
     writeprocessini();
 }
 
 void TPagesDlg::UpDown2Click(TObject*, TUDBtnType button) {
-    S.echo_height = stepped(S.echo_height, button);
-    if (S.echo_height < 3) S.echo_height = 3;
-    if (S.echo_height > 100) S.echo_height = 100;
-    Edit_echoheigh->SetText(IntToStr(S.echo_height));
-    S.hrofft_original_count = "N";
+    S.analysis.echo_height = stepped(S.analysis.echo_height, button);
+    if (S.analysis.echo_height < 3) S.analysis.echo_height = 3;
+    if (S.analysis.echo_height > 100) S.analysis.echo_height = 100;
+    Edit_echoheigh->SetText(IntToStr(S.analysis.echo_height));
+    S.analysis.hrofft_original_count = "N";
     writeprocessini();
 }
 
@@ -40,17 +40,17 @@ void TPagesDlg::CheckBoxhrofftoriginalClick(TObject*) {
                            Edit_threshold, UpDown2, Edit_echoheigh, onefilehrofft, reload};
     if (CheckBoxhrofftoriginal->Checked()) {
         for (TControl* c : ordered) c->Hide();
-        S.hrofft_original_count = "Y";
-        S.observing_method = "HROFFT count";
+        S.analysis.hrofft_original_count = "Y";
+        S.profile.observing_method = "HROFFT count";
         writeprocessini();
         setObservingMethodEdit(*this, "HROFFT");
-        S.observing_method = "HROFFT count";
+        S.profile.observing_method = "HROFFT count";
     } else {
         for (TControl* c : ordered) c->Show();
-        S.hrofft_original_count = "N";
-        S.observing_method = "HROFFT Huegrid processing";
+        S.analysis.hrofft_original_count = "N";
+        S.profile.observing_method = "HROFFT Huegrid processing";
         writeprocessini();
         setObservingMethodEdit(*this, "HROFFT Huegrid processing");
-        S.observing_method = "HROFFT Huegrid processing";
+        S.profile.observing_method = "HROFFT Huegrid processing";
     }
 }

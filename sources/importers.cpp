@@ -1,5 +1,5 @@
 // The four count-file readers. Each parses its input into a table of its own
-// and replaces month_table only once the whole input has been read, so an
+// and replaces month.table only once the whole input has been read, so an
 // input that cannot be opened, or fails part way, leaves the counts shown and
 // the bulletin written from them as they were. The inputs are other
 // programs' files: their lines are read cut to a bounded length.
@@ -30,15 +30,15 @@ void Advance(TProgressBar* bar, int step, bool wrapAtOrAbove) {
 void ReadStamped(TPagesDlg& d, int width, int step, bool wrapAtOrAbove) {
     StationState& S = d.S;
     Application().ProcessMessages();
-    BoundedTextReader r(S.current_file);
+    BoundedTextReader r(S.files.current_file);
     MonthTable t = EmptyTable();
     while (!r.Eof()) {
         Advance(d.processbar, step, wrapAtOrAbove);
-        if (auto c = ParseStampedLine(r.ReadLn(), S.clock_year, S.clock_month, width))
+        if (auto c = ParseStampedLine(r.ReadLn(), S.clock.year, S.clock.month, width))
             t[size_t(c->day)][size_t(c->hour)] = c->count;
     }
     r.Close();
-    S.month_table = t;
+    S.month.table = t;
     d.processbar->SetPosition(0);
 }
 
@@ -64,11 +64,11 @@ void TPagesDlg::msd_factoryClick(TObject*) {
     Application().ProcessMessages();
     // A folder that is not there (a share not mounted) is an error, not a
     // month without data written over the bulletin.
-    if (!DirectoryExists(S.distant_directory)) FolderMissing();
+    if (!DirectoryExists(S.files.distant_directory)) FolderMissing();
     MonthTable t = EmptyTable();
     for (int day = 1; day <= 31; ++day) {
-        S.current_file = S.distant_directory + "/" + MsdDayFileName(day, S.clock_month, S.clock_year);
-        const std::string path = ResolveNoCase(S.current_file);
+        S.files.current_file = S.files.distant_directory + "/" + MsdDayFileName(day, S.clock.month, S.clock.year);
+        const std::string path = ResolveNoCase(S.files.current_file);
         if (!FileExists(path)) continue;
         // One line per hour: what follows the 24th is never read.
         BoundedTextReader r(path);
@@ -78,7 +78,7 @@ void TPagesDlg::msd_factoryClick(TObject*) {
         }
         r.Close();
     }
-    S.month_table = t;
+    S.month.table = t;
     processbar->SetPosition(0);
 }
 
@@ -88,15 +88,15 @@ void TPagesDlg::msd_factoryClick(TObject*) {
 // empty.
 void TPagesDlg::streakv8_factoryClick(TObject*) {
     Application().ProcessMessages();
-    const int month = LenientInt(Copy(S.streakv8_stamp, 3, 2));
-    const int year = LenientInt(Copy(S.streakv8_stamp, 5, 4));
+    const int month = LenientInt(Copy(S.sources.streakv8_stamp, 3, 2));
+    const int year = LenientInt(Copy(S.sources.streakv8_stamp, 5, 4));
     MonthTable t = EmptyTable();
-    if (month == S.clock_month && year == S.clock_year) {
-        std::string folder = ExtractFileDir(S.current_file);
-        if (folder.empty()) folder = S.distant_directory;
+    if (month == S.clock.month && year == S.clock.year) {
+        std::string folder = ExtractFileDir(S.files.current_file);
+        if (folder.empty()) folder = S.files.distant_directory;
         if (!DirectoryExists(folder)) FolderMissing();
         const std::string own =
-            S.app_directory + "/vesk/" + BulletinName(S.observer_name, TwoDigits(month), IntToStr(year));
+            S.files.app_directory + "/vesk/" + BulletinName(S.profile.observer_name, TwoDigits(month), IntToStr(year));
         if (FileExists(own)) ReadBulletinRows(own, t);
         // The file chosen gives the folder: each day's row comes from that
         // day's own file, so a file of another day never fills today's row.
@@ -105,6 +105,6 @@ void TPagesDlg::streakv8_factoryClick(TObject*) {
             if (FileExists(path)) ReadStreakDay(*this, path, d, t);
         }
     }
-    S.month_table = t;
+    S.month.table = t;
     processbar->SetPosition(0);
 }

@@ -11,17 +11,17 @@ namespace {
 void SetInput(TPagesDlg& d, CountSource src) {
     StationState& S = d.S;
     switch (src) {
-        case CountSource::MAnalyzer: S.current_file = S.manalyzer_file; break;
+        case CountSource::MAnalyzer: S.files.current_file = S.sources.manalyzer_file; break;
         case CountSource::MSD: break;  // the reader builds the day file names
         case CountSource::SpectrumLab:
-            S.current_file =
-                ResolveNoCase(S.distant_directory + "/" + SpectrumLabFileName(S.clock_month, S.clock_year));
+            S.files.current_file =
+                ResolveNoCase(S.files.distant_directory + "/" + SpectrumLabFileName(S.clock.month, S.clock.year));
             break;
         case CountSource::Streak:
-            S.streakv8_stamp = TwoDigits(S.clock_day) + TwoDigits(S.clock_month) + IntToStr(S.clock_year);
-            S.streakv8_file = ResolveNoCase(S.distant_directory + "/" +
-                                            StreakDayFileName(S.clock_day, S.clock_month, S.clock_year));
-            S.current_file = S.streakv8_file;
+            S.sources.streakv8_stamp = TwoDigits(S.clock.day) + TwoDigits(S.clock.month) + IntToStr(S.clock.year);
+            S.sources.streakv8_file = ResolveNoCase(S.files.distant_directory + "/" +
+                                            StreakDayFileName(S.clock.day, S.clock.month, S.clock.year));
+            S.files.current_file = S.sources.streakv8_file;
             break;
     }
 }
@@ -49,48 +49,48 @@ bool ImportAndWrite(TPagesDlg& d, TickErrors& errors, CountSource src) {
 // rewritten before the month change moves everything on.
 void FinishEndedMonth(TPagesDlg& d, TickErrors& errors, CountSource src) {
     StationState& S = d.S;
-    if (S.last_month < 1 || S.last_month > 12) return;
-    const uint16_t year = S.clock_year, month = S.clock_month, day = S.clock_day;
-    const std::string day_str = S.day_str, month_str = S.month_str, year_str = S.year_str;
-    const std::string vesk = S.vesk_file_name, jpg = S.jpg_file_name;
+    if (S.clock.last_month < 1 || S.clock.last_month > 12) return;
+    const uint16_t year = S.clock.year, month = S.clock.month, day = S.clock.day;
+    const std::string day_str = S.month.day_str, month_str = S.month.month_str, year_str = S.month.year_str;
+    const std::string vesk = S.month.vesk_file_name, jpg = S.month.jpg_file_name;
 
-    S.clock_month = uint16_t(S.last_month);
-    S.clock_year = S.last_month < month ? year : uint16_t(year - 1);
-    S.clock_day = uint16_t(DaysInMonth(S.clock_year, S.clock_month));
+    S.clock.month = uint16_t(S.clock.last_month);
+    S.clock.year = S.clock.last_month < month ? year : uint16_t(year - 1);
+    S.clock.day = uint16_t(DaysInMonth(S.clock.year, S.clock.month));
     MonthNamesFromClock(d);
-    d.show_month_in_boxes(S.month_str, S.year_str);
+    d.show_month_in_boxes(S.month.month_str, S.month.year_str);
     ImportAndWrite(d, errors, src);
 
-    S.clock_year = year;
-    S.clock_month = month;
-    S.clock_day = day;
-    S.day_str = day_str;
-    S.month_str = month_str;
-    S.year_str = year_str;
-    S.vesk_file_name = vesk;
-    S.jpg_file_name = jpg;
-    d.show_month_in_boxes(S.month_str, S.year_str);
+    S.clock.year = year;
+    S.clock.month = month;
+    S.clock.day = day;
+    S.month.day_str = day_str;
+    S.month.month_str = month_str;
+    S.month.year_str = year_str;
+    S.month.vesk_file_name = vesk;
+    S.month.jpg_file_name = jpg;
+    d.show_month_in_boxes(S.month.month_str, S.month.year_str);
 }
 
 void HourChange(TPagesDlg& d, TickErrors& errors, CountSource src) {
     StationState& S = d.S;
-    S.last_hour = S.clock_hour;
+    S.clock.last_hour = S.clock.hour;
     d.read_clock();
     MonthNamesFromClock(d);
-    d.show_month_in_boxes(S.month_str, S.year_str);
-    const bool new_month = S.clock_month != S.last_month;
+    d.show_month_in_boxes(S.month.month_str, S.month.year_str);
+    const bool new_month = S.clock.month != S.clock.last_month;
     if (new_month) FinishEndedMonth(d, errors, src);
 
     const bool written = ImportAndWrite(d, errors, src);
-    S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
+    S.files.current_file = S.files.app_directory + "/vesk/" + S.month.vesk_file_name;
     if (!new_month) {
-        if (written || FileExists(S.current_file))
-            ErrorOnce(d, errors, "bulletin", [&] { d.procopenveskfile(S.current_file); });
+        if (written || FileExists(S.files.current_file))
+            ErrorOnce(d, errors, "bulletin", [&] { d.procopenveskfile(S.files.current_file); });
     } else {
         d.changment_moisClick(&d);
-        S.last_month = S.clock_month;
+        S.clock.last_month = S.clock.month;
     }
-    d.veskname->SetCaption(S.vesk_file_name);
+    d.veskname->SetCaption(S.month.vesk_file_name);
 }
 
 void CountFileTick(TPagesDlg& d, CountSource src) {
@@ -104,17 +104,17 @@ void CountFileTick(TPagesDlg& d, CountSource src) {
     TickErrors errors;
     try {
         BusyGuard busy(S);
-        if (S.clock_minute % 10 == 0) {
-            if (S.mark_done == 0) {
-                S.mark_done = 1;
-                S.current_file = BulletinPath(S);
-                if (FileExists(S.current_file))
-                    ErrorOnce(d, errors, "bulletin", [&] { d.procopenveskfile(S.current_file); });
+        if (S.clock.minute % 10 == 0) {
+            if (S.sources.mark_done == 0) {
+                S.sources.mark_done = 1;
+                S.files.current_file = BulletinPath(S);
+                if (FileExists(S.files.current_file))
+                    ErrorOnce(d, errors, "bulletin", [&] { d.procopenveskfile(S.files.current_file); });
             }
         } else {
-            S.mark_done = 0;
+            S.sources.mark_done = 0;
         }
-        if (S.clock_hour != S.last_hour) HourChange(d, errors, src);
+        if (S.clock.hour != S.clock.last_hour) HourChange(d, errors, src);
     } catch (...) {
         errors.push_back(std::current_exception());
     }

@@ -15,7 +15,7 @@ bool isMark(int minute) { return minute >= 0 && minute <= 50 && minute % 10 == 0
 
 // Month boxes of both pages and the three monthly names for month_str/year_str.
 void nameMonth(TPagesDlg& d) {
-    d.show_month_in_boxes(d.S.month_str, d.S.year_str);
+    d.show_month_in_boxes(d.S.month.month_str, d.S.month.year_str);
     MonthFileNames(d.S);
 }
 
@@ -42,32 +42,33 @@ void TPagesDlg::changment_moisClick(TObject*) {
         // Entry: the time again (the date is the caller's), the minute bar and
         // the image due at this minute, as the HROFFT live step names it.
         read_clock_time();
-        if (S.clock_minute != S.last_minute) {
-            ftp_live_bar->SetPosition(S.clock_minute);
-            S.last_minute = S.clock_minute;
+        if (S.clock.minute != S.clock.last_minute) {
+            ftp_live_bar->SetPosition(S.clock.minute);
+            S.clock.last_minute = S.clock.minute;
         }
-        S.last_hour = S.clock_hour;
+        S.clock.last_hour = S.clock.hour;
 
         expect_image();
         follow_image_prefix();
 
         // last_image holds the name on disk, as the live step records it.
         bool due = false;
-        if (isMark(S.live_minute)) {
-            const std::string on_disk = S.image_prefix.empty() ? S.expected_image : ResolveNoCase(S.expected_image);
-            if (S.last_image != on_disk) S.new_image = 1;
-            S.last_image = on_disk;
-            if (S.new_image == 1) {
-                S.new_image = 0;
+        if (isMark(S.hrofft.live_minute)) {
+            const std::string on_disk =
+                S.hrofft.image_prefix.empty() ? S.hrofft.expected_image : ResolveNoCase(S.hrofft.expected_image);
+            if (S.hrofft.last_image != on_disk) S.hrofft.new_image = 1;
+            S.hrofft.last_image = on_disk;
+            if (S.hrofft.new_image == 1) {
+                S.hrofft.new_image = 0;
                 // Only HROFFT's own month is closed from its day files: for any
                 // other source this would put HROFFT's counts (or "??? " rows)
                 // over the bulletin that source wrote. Without a folder picked
                 // in this run there is no image name to look for.
-                due = S.client_appli == "HROFFT" && !S.image_prefix.empty() && FileExists(on_disk) &&
+                due = S.files.client_appli == "HROFFT" && !S.hrofft.image_prefix.empty() && FileExists(on_disk) &&
                       !live_images.IsCounted(expected_slot());
             }
         }
-        if (due) closeHrofftMonth(S.last_image);
+        if (due) closeHrofftMonth(S.hrofft.last_image);
     } catch (const std::exception& e) {
         restart();
         throwNamingFile(e);
@@ -78,41 +79,41 @@ void TPagesDlg::changment_moisClick(TObject*) {
         ClearSlotWork(S);
         read_clock();
         MonthNamesFromClock(*this);
-        S.yy_str = Copy(S.year_str, int(S.year_str.size()) - 1, 2);
-        S.minute_str = TwoDigits(S.clock_minute);
-        S.hour_str = TwoDigits(S.clock_hour);
-        S.slot_minute = S.clock_minute;
-        S.slot_hour = S.clock_hour;
+        S.hrofft.yy_str = Copy(S.month.year_str, int(S.month.year_str.size()) - 1, 2);
+        S.hrofft.minute_str = TwoDigits(S.clock.minute);
+        S.hrofft.hour_str = TwoDigits(S.clock.hour);
+        S.analysis.slot_minute = S.clock.minute;
+        S.analysis.slot_hour = S.clock.hour;
 
         for (TTimer* t : live_timers())
             if (t != &Timer_update_streakv8) t->SetEnabled(false);
 
         Button6Click(this);
-        if (S.client_appli == "HROFFT") {
-            S.hrofft_year = S.clock_year;
+        if (S.files.client_appli == "HROFFT") {
+            S.hrofft.year = S.clock.year;
             veskbt_hrofftClick(this);
         }
         ftp_no_live->Hide();
-        S.distant_flag = 1;
+        S.files.distant_flag = 1;
         writetintsini();
 
         DateStringsFromClock(S);
         nameMonth(*this);
-        S.current_month_loaded = 1;
-        S.current_file = BulletinPath(S);
-        if (FileExists(S.current_file)) procopenveskfile(S.current_file);
-        veskname->SetCaption(S.vesk_file_name);
-        S.last_month = S.clock_month;
+        S.month.current_month_loaded = 1;
+        S.files.current_file = BulletinPath(S);
+        if (FileExists(S.files.current_file)) procopenveskfile(S.files.current_file);
+        veskname->SetCaption(S.month.vesk_file_name);
+        S.clock.last_month = S.clock.month;
     } catch (const std::exception& e) {
         // The clock month takes over all the same: its names, the boxes and
         // the bulletin name stand, and the callers do not ask again at every
         // tick, which would only stack error boxes.
-        S.last_month = S.clock_month;
+        S.clock.last_month = S.clock.month;
         DateStringsFromClock(S);
         nameMonth(*this);
-        S.current_month_loaded = 1;
-        S.current_file = BulletinPath(S);
-        veskname->SetCaption(S.vesk_file_name);
+        S.month.current_month_loaded = 1;
+        S.files.current_file = BulletinPath(S);
+        veskname->SetCaption(S.month.vesk_file_name);
         restart();
         throwNamingFile(e);
     }
@@ -126,44 +127,44 @@ void TPagesDlg::closeHrofftMonth(std::string file) {
     names_from_expected_image();
 
     {
-        ScopeExit release([this] { png_object.reset(); });
-        S.image_file = file;
+        ScopeExit release([this] { S.analysis.png_object.reset(); });
+        S.analysis.image_file = file;
         const SlotKey slot = expected_slot();
         try {
-            png_object = std::make_unique<TBitmap>(LoadPNG(file));
+            S.analysis.png_object = std::make_unique<TBitmap>(LoadPNG(file));
         } catch (const std::exception& e) {
             // Not whole yet (HROFFT still writing it): left for the live step
             // to take up again once it has changed.
             if (IsUnreadableImage(e)) {
-                S.last_image.clear();
+                S.hrofft.last_image.clear();
                 live_images.Unreadable(slot, file);
             }
             throw;
         }
         live_images.Counted(slot);
-        Image1->Assign(*png_object);
+        Image1->Assign(*S.analysis.png_object);
         analyse();
     }
     veskbt_hrofftClick(this);
 
     // The ended month's last chart and bulletin are drawn from the files just
     // rebuilt, so its JPEG, PNG and bulletin all hold this image.
-    S.year_str = IntToStr(S.hrofft_year);
+    S.month.year_str = IntToStr(S.hrofft.year);
     nameMonth(*this);
-    S.current_file = BulletinPath(S);
-    const bool rebuilt = FileExists(S.current_file);
-    if (rebuilt) procopenveskfile(S.current_file);
+    S.files.current_file = BulletinPath(S);
+    const bool rebuilt = FileExists(S.files.current_file);
+    if (rebuilt) procopenveskfile(S.files.current_file);
     jpg_autoClick(this);
     if (rebuilt) vesk_factoryClick(this);
     pb1->SetPosition(0);
 
     DateStringsFromClock(S);
     nameMonth(*this);
-    S.current_month_loaded = 1;
+    S.month.current_month_loaded = 1;
     if (!no_internet->Checked()) Timer_transfer.SetEnabled(true);
     Sleep(1000);
-    S.last_month = S.clock_month;
-    S.current_file = BulletinPath(S);
-    if (FileExists(S.current_file)) procopenveskfile(S.current_file);
-    veskname->SetCaption(S.vesk_file_name);
+    S.clock.last_month = S.clock.month;
+    S.files.current_file = BulletinPath(S);
+    if (FileExists(S.files.current_file)) procopenveskfile(S.files.current_file);
+    veskname->SetCaption(S.month.vesk_file_name);
 }

@@ -40,19 +40,19 @@ void RunReader(TPagesDlg& d, CountSource src) {
 void MonthNamesFromClock(TPagesDlg& d) {
     StationState& S = d.S;
     DateStringsFromClock(S);
-    S.vesk_file_name = BulletinName(S.observer_name, S.month_str, S.year_str);
-    S.jpg_file_name = ChartJpgName(S.observer_name, S.month_str, S.year_str);
+    S.month.vesk_file_name = BulletinName(S.profile.observer_name, S.month.month_str, S.month.year_str);
+    S.month.jpg_file_name = ChartJpgName(S.profile.observer_name, S.month.month_str, S.month.year_str);
 }
 
 void KeepError(TPagesDlg& d, TickErrors& errors, const std::string& key, std::exception_ptr e) {
-    auto& shown = d.S.live_errors;
+    auto& shown = d.S.sources.live_errors;
     if (std::find(shown.begin(), shown.end(), key) != shown.end()) return;
     shown.push_back(key);
     errors.push_back(std::move(e));
 }
 
 void ForgetErrors(TPagesDlg& d, const std::string& prefix) {
-    auto& shown = d.S.live_errors;
+    auto& shown = d.S.sources.live_errors;
     shown.erase(std::remove_if(shown.begin(), shown.end(),
                                [&](const std::string& k) { return k.compare(0, prefix.size(), prefix) == 0; }),
                 shown.end());
@@ -65,7 +65,7 @@ bool ErrorOnce(TPagesDlg& d, TickErrors& errors, const std::string& key, const s
         KeepError(d, errors, key, std::current_exception());
         return false;
     }
-    auto& shown = d.S.live_errors;
+    auto& shown = d.S.sources.live_errors;
     shown.erase(std::remove(shown.begin(), shown.end(), key), shown.end());
     return true;
 }
@@ -84,7 +84,7 @@ void ShowErrors(TickErrors& errors) {
     errors.clear();
 }
 
-void ForgetErrors(TPagesDlg& d) { d.S.live_errors.clear(); }
+void ForgetErrors(TPagesDlg& d) { d.S.sources.live_errors.clear(); }
 
 SourceBefore::SourceBefore(TPagesDlg& d) : S{d.S.files, d.S.profile, d.S.sources, d.S.clock} {
     for (TTimer* t : d.live_timers())
@@ -92,15 +92,15 @@ SourceBefore::SourceBefore(TPagesDlg& d) : S{d.S.files, d.S.profile, d.S.sources
 }
 
 void SourceBefore::Restore(TPagesDlg& d) {
-    d.S.client_appli = S.client_appli;
-    d.S.observing_method = S.observing_method;
-    d.S.distant_directory = S.distant_directory;
-    d.S.distant_flag = S.distant_flag;
-    d.S.current_file = S.current_file;
-    d.S.manalyzer_file = S.manalyzer_file;
-    d.S.streakv8_file = S.streakv8_file;
-    d.S.streakv8_stamp = S.streakv8_stamp;
-    d.S.last_month = S.last_month;
+    d.S.files.client_appli = S.files.client_appli;
+    d.S.profile.observing_method = S.profile.observing_method;
+    d.S.files.distant_directory = S.files.distant_directory;
+    d.S.files.distant_flag = S.files.distant_flag;
+    d.S.files.current_file = S.files.current_file;
+    d.S.sources.manalyzer_file = S.sources.manalyzer_file;
+    d.S.sources.streakv8_file = S.sources.streakv8_file;
+    d.S.sources.streakv8_stamp = S.sources.streakv8_stamp;
+    d.S.clock.last_month = S.clock.last_month;
     try {
         d.writetintsini();
     } catch (const std::exception&) {
@@ -129,59 +129,59 @@ ChoiceRow Row(CountSource src) {
 std::string Mask(const StationState& S, CountSource src) {
     switch (src) {
         case CountSource::MAnalyzer: return "*.DAT";
-        case CountSource::MSD: return "*-" + IntToStr(S.clock_month) + "-" + IntToStr(S.clock_year - 2000) + ".hor";
-        case CountSource::SpectrumLab: return SpectrumLabFileName(S.clock_month, S.clock_year);
+        case CountSource::MSD: return "*-" + IntToStr(S.clock.month) + "-" + IntToStr(S.clock.year - 2000) + ".hor";
+        case CountSource::SpectrumLab: return SpectrumLabFileName(S.clock.month, S.clock.year);
         case CountSource::Streak: break;
     }
-    return StreakDayFileName(S.clock_day, S.clock_month, S.clock_year);
+    return StreakDayFileName(S.clock.day, S.clock.month, S.clock.year);
 }
 
 void ChooseCountSource(TPagesDlg& d, CountSource src) {
     StationState& S = d.S;
     const ChoiceRow row = Row(src);
-    S.os_name = WindowsVersionName();
+    S.settings.os_name = WindowsVersionName();
     d.read_clock();
     MonthNamesFromClock(d);
     const std::string mask = Mask(S, src);
     if (src == CountSource::Streak) {
-        S.streakv8_file = mask;
-        S.streakv8_stamp = S.day_str + S.month_str + S.year_str;
+        S.sources.streakv8_file = mask;
+        S.sources.streakv8_stamp = S.month.day_str + S.month.month_str + S.month.year_str;
     }
     d.read_clock();
-    S.last_hour = S.clock_hour;
+    S.clock.last_hour = S.clock.hour;
 
     d.dialogopen.Filter = std::string(row.filter_label) + " (" + mask + ")|" + mask;
-    d.dialogopen.InitialDir = S.distant_directory;
+    d.dialogopen.InitialDir = S.files.distant_directory;
     if (d.dialogopen.Execute()) {
         BusyGuard busy(S);
         SourceBefore before(d);
         try {
-            S.transfer_done_count = 0;
-            S.transfer_aborted_count = 0;
+            S.upload.transfer_done_count = 0;
+            S.upload.transfer_aborted_count = 0;
             for (TTimer* t : d.live_timers()) t->SetEnabled(false);
             const std::string chosen = d.dialogopen.FileName;
-            if (src == CountSource::MAnalyzer) S.manalyzer_file = chosen;
-            if (src == CountSource::Streak) S.streakv8_file = chosen;
-            S.client_appli = SourceName(src);
-            S.observing_method = S.client_appli;
-            S.distant_directory = ExtractFileDir(chosen);
-            S.current_file = chosen;
+            if (src == CountSource::MAnalyzer) S.sources.manalyzer_file = chosen;
+            if (src == CountSource::Streak) S.sources.streakv8_file = chosen;
+            S.files.client_appli = SourceName(src);
+            S.profile.observing_method = S.files.client_appli;
+            S.files.distant_directory = ExtractFileDir(chosen);
+            S.files.current_file = chosen;
             d.Button6Click(&d);
             d.ftp_no_live->Hide();
-            S.distant_flag = 1;
+            S.files.distant_flag = 1;
             d.writetintsini();
 
             RunReader(d, src);
 
-            d.show_month_in_boxes(S.month_str, S.year_str);
-            S.current_month_loaded = 1;
+            d.show_month_in_boxes(S.month.month_str, S.month.year_str);
+            S.month.current_month_loaded = 1;
             // The chart saved with the bulletin shows the counts just imported.
             d.cherchmax();
             d.tracer();
             d.vesk_factoryClick(&d);
-            S.current_file = S.app_directory + "/vesk/" + S.vesk_file_name;
-            d.procopenveskfile(S.current_file);
-            S.last_month = S.clock_month;
+            S.files.current_file = S.files.app_directory + "/vesk/" + S.month.vesk_file_name;
+            d.procopenveskfile(S.files.current_file);
+            S.clock.last_month = S.clock.month;
             ForgetErrors(d);
             SourceTimer(d, src).SetEnabled(true);
         } catch (...) {

@@ -7,33 +7,33 @@
 #include "units/helpers.h"
 
 void TPagesDlg::AllVESKfiles1Click(TObject*) {
-    S.os_name = WindowsVersionName();
+    S.settings.os_name = WindowsVersionName();
     dialogopen.Filter = "VESK files (*.TXT)|*.TXT";
-    dialogopen.InitialDir = S.distant_directory;
+    dialogopen.InitialDir = S.files.distant_directory;
     if (dialogopen.Execute()) {
         BusyGuard busy(S);
         SourceBefore before(*this);
         try {
-            S.transfer_done_count = 0;
-            S.transfer_aborted_count = 0;
+            S.upload.transfer_done_count = 0;
+            S.upload.transfer_aborted_count = 0;
             for (TTimer* t : live_timers()) t->SetEnabled(false);
             const std::string chosen = dialogopen.FileName;
-            S.client_appli = "VESK FILE";
-            S.distant_directory = ExtractFileDir(chosen);
+            S.files.client_appli = "VESK FILE";
+            S.files.distant_directory = ExtractFileDir(chosen);
             take_bulletin(chosen);
 
             read_clock();
             DateStringsFromClock(S);
-            const bool this_month = ComboBox1->Text() == S.month_str && ComboBox2->Text() == S.year_str;
+            const bool this_month = ComboBox1->Text() == S.month.month_str && ComboBox2->Text() == S.month.year_str;
             if (this_month) {
-                S.current_month_loaded = 1;
+                S.month.current_month_loaded = 1;
                 MonthNamesFromClock(*this);
             }
-            S.client_appli = "VESK FILE";
-            S.observing_method = S.client_appli;
-            procopenveskfile(S.current_file);
+            S.files.client_appli = "VESK FILE";
+            S.profile.observing_method = S.files.client_appli;
+            procopenveskfile(S.files.current_file);
             if (this_month) {
-                S.last_month = S.clock_month;
+                S.clock.last_month = S.clock.month;
                 ForgetErrors(*this);
                 timer_update_vesk_live.SetEnabled(true);
             }
@@ -60,24 +60,24 @@ void TPagesDlg::timer_update_vesk_liveTimer(TObject*) {
     TickErrors errors;
     try {
         BusyGuard busy(S);
-        if (S.clock_minute != S.last_minute && FileExists(S.current_file))
-            ErrorOnce(*this, errors, "watch", [&] { procopenveskfile(S.current_file); });
+        if (S.clock.minute != S.clock.last_minute && FileExists(S.files.current_file))
+            ErrorOnce(*this, errors, "watch", [&] { procopenveskfile(S.files.current_file); });
         live_minute_change();
 
-        if (S.clock_minute % 10 == 0) {
-            S.last_hour = S.clock_hour;
+        if (S.clock.minute % 10 == 0) {
+            S.clock.last_hour = S.clock.hour;
             read_clock();
             MonthNamesFromClock(*this);
-            show_month_in_boxes(S.month_str, S.year_str);
-            S.current_file = BulletinPath(S);
-            if (S.clock_month == S.last_month) {
-                if (FileExists(S.current_file))
-                    ErrorOnce(*this, errors, "watch", [&] { procopenveskfile(S.current_file); });
+            show_month_in_boxes(S.month.month_str, S.month.year_str);
+            S.files.current_file = BulletinPath(S);
+            if (S.clock.month == S.clock.last_month) {
+                if (FileExists(S.files.current_file))
+                    ErrorOnce(*this, errors, "watch", [&] { procopenveskfile(S.files.current_file); });
             } else {
                 changment_moisClick(this);
-                S.last_month = S.clock_month;
+                S.clock.last_month = S.clock.month;
             }
-            veskname->SetCaption(S.vesk_file_name);
+            veskname->SetCaption(S.month.vesk_file_name);
         }
     } catch (...) {
         errors.push_back(std::current_exception());

@@ -143,13 +143,13 @@ void setUploadControls(TPagesDlg* d, bool enabled) {
         c->SetEnabled(enabled);
 }
 
-std::string uploadIni(const StationState& S) { return S.app_directory + "/UPLOAD.INI"; }
+std::string uploadIni(const StationState& S) { return S.files.app_directory + "/UPLOAD.INI"; }
 
 // The hour box is taken only when its whole text names an hour (an emptied
 // box is 0); once the user is done with it, it shows the hour kept in its
 // own form ("99h" gives way to it, "" becomes "0h"), as TINTS.INI holds it.
 void showUploadHour(TPagesDlg* d) {
-    const std::string kept = IntToStr(d->S.daily_upload_hour) + "h";
+    const std::string kept = IntToStr(d->S.settings.daily_upload_hour) + "h";
     if (d->ftp_hour->Text() != kept) d->ftp_hour->SetText(kept);
 }
 
@@ -168,7 +168,7 @@ void TPagesDlg::internet_sheetShow(TObject*) {
         setUploadControls(this, false);
         writetintsini();
     }
-    if (S.jpg_every_day == "YES") jpgeveryday->SetChecked(true);
+    if (S.settings.jpg_every_day == "YES") jpgeveryday->SetChecked(true);
     if (!no_internet->Checked()) {
         bool noData = ftp_no_live->Visible();
         for (TControl* c : std::initializer_list<TControl*>{save_jpg_ftp, ftp_start, jpgeveryday})
@@ -176,12 +176,12 @@ void TPagesDlg::internet_sheetShow(TObject*) {
         if (noData) MessageDlg("Please select Live processing or VESK file to transfer !", mtInformation, {mbOK});
     }
     writeobserverini();
-    int at = Pos("@", S.observer_email);
-    if (S.observer_name.size() < 3 || LowerCase(S.observer_name_edit) == "name" || at < 3) {
+    int at = Pos("@", S.profile.observer_email);
+    if (S.profile.observer_name.size() < 3 || LowerCase(S.profile.observer_name_edit) == "name" || at < 3) {
         AllVESKfiles1->SetEnabled(false);
         timer_update_vesk_live.SetEnabled(false);
     }
-    S.os_name = WindowsVersionName();
+    S.settings.os_name = WindowsVersionName();
     show_upload_settings();
 }
 
@@ -257,8 +257,10 @@ void TPagesDlg::ftp_12hClick(TObject*) { writeFromPage(this); }
 void TPagesDlg::ftp_6hClick(TObject*) { writeFromPage(this); }
 void TPagesDlg::ftp_10mnClick(TObject*) { writeFromPage(this); }
 void TPagesDlg::jpgeverydayClick(TObject*) {
-    S.jpg_every_day = jpgeveryday->Checked() ? "YES" : "NO";
+    S.settings.jpg_every_day = jpgeveryday->Checked() ? "YES" : "NO";
     writeFromPage(this);
 }
 
-void TPagesDlg::ftp_hourChange(TObject*) { S.daily_upload_hour = HourFromBox(ftp_hour->Text(), S.daily_upload_hour); }
+void TPagesDlg::ftp_hourChange(TObject*) {
+    S.settings.daily_upload_hour = HourFromBox(ftp_hour->Text(), S.settings.daily_upload_hour);
+}

@@ -46,12 +46,14 @@ const char* const kCurl = "curl";
 
 void TPagesDlg::Timer_transferTimer(TObject*) {
     // Another long step is working on the files: try again on the next tick.
-    // A run sending its files holds no guard, so upload_running is what keeps
+    // A run sending its files holds no guard, so S.upload.running is what keeps
     // a second run out; the trigger is spent then, as the files are on their way.
-    if (S.busy && !upload_running) return;
+    if (S.busy && !S.upload.running) return;
     Timer_transfer.SetEnabled(false);
-    if (upload_running) return;
-    if (!UploadDue(checkedSchedule(this), S.clock_hour, S.clock_minute, S.daily_upload_hour, S.last_hour)) return;
+    if (S.upload.running) return;
+    if (!UploadDue(checkedSchedule(this), S.clock.hour, S.clock.minute, S.settings.daily_upload_hour,
+                   S.clock.last_hour))
+        return;
     save_jpg_ftpClick(this);
     ftp_startClick(this);
 }
@@ -63,7 +65,7 @@ long TPagesDlg::executefile(const std::string& file, const std::vector<std::stri
     std::string program = FindProgram(file, dir);
     int result = program.empty() ? SE_ERR_FNF : TheShell().StartProgram(program, args, dir, SW_HIDE, input);
     if (result > 32) return TheShell().LastStartedPid();
-    if (ExecuteFileCountsAborted(result)) upload_aborted = true;
+    if (ExecuteFileCountsAborted(result)) S.upload.aborted = true;
     throw Exception(ExecuteFileErrorText(result, file));
 }
 
@@ -73,9 +75,9 @@ namespace {
 // busy guard is released. Once only: the run's end leaves the timers as the
 // transfer found them (the user may have chosen another source meanwhile).
 void releaseLive(TPagesDlg* d) {
-    for (TTimer* t : d->upload_restart) t->SetEnabled(true);
-    d->upload_restart.clear();
-    d->upload_busy.reset();
+    for (TTimer* t : d->S.upload.restart) t->SetEnabled(true);
+    d->S.upload.restart.clear();
+    d->S.upload.busy.reset();
 }
 
 // Ends the run: counters and labels of a failed run, the controls unlocked
@@ -87,18 +89,18 @@ struct RunEnd {
     void operator()() const {
         StationState& S = d->S;
         d->Timer_curl.SetEnabled(false);
-        d->upload_pid = 0;
-        d->upload_stage = 0;
-        if (d->upload_aborted) {
-            S.transfer_aborted_count++;
-            d->transfertaborded->SetCaption("Transfer aborted :  : " + IntToStr(S.transfer_aborted_count));
-            d->upload_aborted = false;
+        d->S.upload.pid = 0;
+        d->S.upload.stage = 0;
+        if (d->S.upload.aborted) {
+            S.upload.transfer_aborted_count++;
+            d->transfertaborded->SetCaption("Transfer aborted :  : " + IntToStr(S.upload.transfer_aborted_count));
+            d->S.upload.aborted = false;
         }
         if (unlock) setLocked(d, false);
         releaseLive(d);
-        d->upload_settings.reset();
-        d->upload_jpg_name.clear();
-        d->upload_running = false;
+        d->S.upload.settings.reset();
+        d->S.upload.jpg_name.clear();
+        d->S.upload.running = false;
     }
 };
 
@@ -106,14 +108,14 @@ struct RunEnd {
 
 void TPagesDlg::ftp_startClick(TObject*) {
     // A run in progress (or another long step) keeps this trigger out.
-    if (upload_running || S.busy) return;
-    upload_running = true;
-    upload_busy = std::make_unique<BusyGuard>(S);
-    upload_aborted = false;
-    upload_restart.clear();
+    if (S.upload.running || S.busy) return;
+    S.upload.running = true;
+    S.upload.busy = std::make_unique<BusyGuard>(S);
+    S.upload.aborted = false;
+    S.upload.restart.clear();
     for (TTimer* t : live_timers()) {
         if (t == &Timer_update_streakv8 || !t->Enabled()) continue;
-        upload_restart.push_back(t);
+        S.upload.restart.push_back(t);
         t->SetEnabled(false);
     }
     Timer_transfer.SetEnabled(false);
@@ -132,8 +134,8 @@ void TPagesDlg::ftp_startClick(TObject*) {
         if (!ftp_modem->Checked() && !ftp_dsl->Checked())
             return refuse("Please check Internet Connection type ");
         if (ftp_no_live->Visible()) return refuse("Please select Live processing or VESK file to transfer !");
-        upload_settings = std::make_shared<UploadSettings>(read_upload_settings());
-        const UploadSettings& settings = *upload_settings;
+        S.upload.settings = std::make_shared<UploadSettings>(read_upload_settings());
+        const UploadSettings& settings = *S.upload.settings;
         if (std::string problem = UploadSettingsProblem(settings); !problem.empty()) return refuse(problem);
 
         save_jpg_ftpClick(this);
@@ -144,41 +146,41 @@ void TPagesDlg::ftp_startClick(TObject*) {
 
         // Both files are named now: while curl works, the live step renames
         // the month in the state, and the JPEG must be the bulletin's month.
-        const std::string vesk = BulletinName(S.observer_name, S.month_str, S.year_str);
-        const std::string jpg = ChartJpgName(S.observer_name, S.month_str, S.year_str);
-        if (oldWindows(S.os_name)) {
+        const std::string vesk = BulletinName(S.profile.observer_name, S.month.month_str, S.month.year_str);
+        const std::string jpg = ChartJpgName(S.profile.observer_name, S.month.month_str, S.month.year_str);
+        if (oldWindows(S.settings.os_name)) {
             if (FTP_Connect(this, settings.server, settings.account, settings.password, UploadPort(settings))) {
                 advance(ftp_progress);
                 FTP_ChangeDir("");
                 advance(ftp_progress);
-                S.upload_path = S.app_directory + "/vesk/" + vesk;
-                S.jpg_file_name = S.app_directory + "/img/" + jpg;
-                ftp_file->SetCaption(S.upload_path);
-                bool ok = FTP_PutFile(S.upload_path, vesk);
+                S.upload.path = S.files.app_directory + "/vesk/" + vesk;
+                S.month.jpg_file_name = S.files.app_directory + "/img/" + jpg;
+                ftp_file->SetCaption(S.upload.path);
+                bool ok = FTP_PutFile(S.upload.path, vesk);
                 advance(ftp_progress);
-                ok = FTP_PutFile(S.jpg_file_name, jpg) && ok;
+                ok = FTP_PutFile(S.month.jpg_file_name, jpg) && ok;
                 advance(ftp_progress);
                 FTP_Close();
-                if (!ok) upload_aborted = true;
-                if (S.transfer_done_count <= 1) save_obsClick(this);
+                if (!ok) S.upload.aborted = true;
+                if (S.upload.transfer_done_count <= 1) save_obsClick(this);
             } else {
-                upload_aborted = true;
+                S.upload.aborted = true;
             }
         }
 
         advance(ftp_progress);
-        S.upload_path = S.app_directory + "/vesk/" + vesk;
+        S.upload.path = S.files.app_directory + "/vesk/" + vesk;
         // The bare names are built, not cut from the paths: a ":" of the
         // observer name would cut them short.
-        S.uploaded_vesk_name = vesk;
-        ftp_file->SetCaption(S.uploaded_vesk_name);
-        upload_pid = executefile(kCurl,
-                                 CurlArguments(settings, "vesk/" + S.uploaded_vesk_name, curl_connect_timeout,
-                                               curl_time_limit),
-                                 S.app_directory, CurlUserConfig(settings));
-        upload_stage = 1;
-        S.jpg_file_name = S.app_directory + "/img/" + jpg;
-        upload_jpg_name = jpg;
+        S.upload.uploaded_vesk_name = vesk;
+        ftp_file->SetCaption(S.upload.uploaded_vesk_name);
+        S.upload.pid = executefile(kCurl,
+                                   CurlArguments(settings, "vesk/" + S.upload.uploaded_vesk_name,
+                                                 S.upload.curl_connect_timeout, S.upload.curl_time_limit),
+                                   S.files.app_directory, CurlUserConfig(settings));
+        S.upload.stage = 1;
+        S.month.jpg_file_name = S.files.app_directory + "/img/" + jpg;
+        S.upload.jpg_name = jpg;
         Timer_curl.SetEnabled(true);
         releaseLive(this);
     } catch (...) {
@@ -189,7 +191,7 @@ void TPagesDlg::ftp_startClick(TObject*) {
 }
 
 void TPagesDlg::Timer_curlTimer(TObject*) {
-    if (!upload_running || !upload_pid) {
+    if (!S.upload.running || !S.upload.pid) {
         Timer_curl.SetEnabled(false);
         return;
     }
@@ -198,46 +200,46 @@ void TPagesDlg::Timer_curlTimer(TObject*) {
     // message pump). The next poll after that step takes it.
     if (S.busy) return;
     int code = -1;
-    if (!TheShell().WaitProgram(upload_pid, 0, &code)) return;  // still on its way
-    upload_pid = 0;
-    const std::string& sent = upload_stage == 1 ? S.uploaded_vesk_name : S.uploaded_jpg_name;
+    if (!TheShell().WaitProgram(S.upload.pid, 0, &code)) return;  // still on its way
+    S.upload.pid = 0;
+    const std::string& sent = S.upload.stage == 1 ? S.upload.uploaded_vesk_name : S.upload.uploaded_jpg_name;
     try {
         if (code != 0) {
             std::string reason = CurlExitReason(code);
             ftp_file->SetCaption("Transfer failed : " + sent + " (curl exit code " + IntToStr(code) +
                                  (reason.empty() ? "" : ": " + reason) + ")");
-            upload_aborted = true;
+            S.upload.aborted = true;
             RunEnd{this, true}();
             return;
         }
         advance(ftp_progress);
-        if (upload_stage == 1) {
-            // S.jpg_file_name now belongs to the live step again: it was set
+        if (S.upload.stage == 1) {
+            // S.month.jpg_file_name now belongs to the live step again: it was set
             // to this file when the run began.
-            S.uploaded_jpg_name = upload_jpg_name;
-            ftp_file->SetCaption(S.uploaded_jpg_name);
-            const UploadSettings& settings = *upload_settings;
-            upload_pid = executefile(kCurl,
-                                     CurlArguments(settings, "img/" + S.uploaded_jpg_name, curl_connect_timeout,
-                                                   curl_time_limit),
-                                     S.app_directory, CurlUserConfig(settings));
-            upload_stage = 2;
+            S.upload.uploaded_jpg_name = S.upload.jpg_name;
+            ftp_file->SetCaption(S.upload.uploaded_jpg_name);
+            const UploadSettings& settings = *S.upload.settings;
+            S.upload.pid = executefile(kCurl,
+                                       CurlArguments(settings, "img/" + S.upload.uploaded_jpg_name,
+                                                     S.upload.curl_connect_timeout, S.upload.curl_time_limit),
+                                       S.files.app_directory, CurlUserConfig(settings));
+            S.upload.stage = 2;
             return;
         }
 
         read_clock();
-        Label21->SetCaption("Last Transfer : " + IntToStr(S.clock_year) + "-" + IntToStr(S.clock_month) + "-" +
-                            IntToStr(S.clock_day) + "@" + IntToStr(S.clock_hour) + ":" + IntToStr(S.clock_minute));
-        S.transfer_done_count++;
-        Label16->SetCaption("Transfer done : " + IntToStr(S.transfer_done_count));
-        if (upload_aborted) {  // the old-Windows transport failed, curl did not
-            S.transfer_aborted_count++;
-            upload_aborted = false;
+        Label21->SetCaption("Last Transfer : " + IntToStr(S.clock.year) + "-" + IntToStr(S.clock.month) + "-" +
+                            IntToStr(S.clock.day) + "@" + IntToStr(S.clock.hour) + ":" + IntToStr(S.clock.minute));
+        S.upload.transfer_done_count++;
+        Label16->SetCaption("Transfer done : " + IntToStr(S.upload.transfer_done_count));
+        if (S.upload.aborted) {  // the old-Windows transport failed, curl did not
+            S.upload.transfer_aborted_count++;
+            S.upload.aborted = false;
         }
-        transfertaborded->SetCaption("Transfer aborted :  : " + IntToStr(S.transfer_aborted_count));
-        ftp_file->SetCaption("Files uploaded on vesk server : " + S.uploaded_vesk_name + " and " +
-                             S.uploaded_jpg_name);
-        if (S.transfer_done_count <= 1) save_obsClick(this);
+        transfertaborded->SetCaption("Transfer aborted :  : " + IntToStr(S.upload.transfer_aborted_count));
+        ftp_file->SetCaption("Files uploaded on vesk server : " + S.upload.uploaded_vesk_name + " and " +
+                             S.upload.uploaded_jpg_name);
+        if (S.upload.transfer_done_count <= 1) save_obsClick(this);
         RunEnd{this, true}();
     } catch (...) {
         RunEnd{this, true}();

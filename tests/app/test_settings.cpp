@@ -29,14 +29,14 @@ TEST(TintsIni, DailyScheduleWithHourRoundTrips) {
     EXPECT_TRUE(d.ftp_daily->Checked());
     EXPECT_TRUE(d.ftp_dsl->Checked());
     EXPECT_FALSE(d.no_internet->Checked());
-    EXPECT_EQ(h.state.daily_upload_hour, 7);
+    EXPECT_EQ(h.state.settings.daily_upload_hour, 7);
     EXPECT_EQ(d.ftp_hour->Text(), "7h");
-    EXPECT_EQ(h.state.distant_flag, 1);
-    EXPECT_EQ(h.state.distant_directory, h.dir + "/src");
-    EXPECT_EQ(h.state.client_appli, "MSD");
-    EXPECT_EQ(h.state.jpg_every_day, "YES");
+    EXPECT_EQ(h.state.files.distant_flag, 1);
+    EXPECT_EQ(h.state.files.distant_directory, h.dir + "/src");
+    EXPECT_EQ(h.state.files.client_appli, "MSD");
+    EXPECT_EQ(h.state.settings.jpg_every_day, "YES");
     EXPECT_TRUE(d.jpgeveryday->Checked());
-    EXPECT_EQ(h.state.os_name, "Windows XP");
+    EXPECT_EQ(h.state.settings.os_name, "Windows XP");
 
     d.writetintsini();
     EXPECT_EQ(h.Read("TINTS.INI"),
@@ -66,7 +66,7 @@ TEST(TintsIni, ReaderValueTable) {
         h.Write("TINTS.INI", tints(h.dir, c.distant, c.connection, {c.transfer}, "HROFFT", c.jpg));
         TPagesDlg& d = h.Start();
         SCOPED_TRACE(c.transfer);
-        EXPECT_EQ(h.state.distant_flag, c.flag);
+        EXPECT_EQ(h.state.files.distant_flag, c.flag);
         std::string schedule, connection;
         for (TRadioButton* r : {d.ftp_daily, d.ftp_hourly, d.ftp_12h, d.ftp_6h, d.ftp_10mn})
             if (r->Checked()) schedule = r->Name();
@@ -78,8 +78,8 @@ TEST(TintsIni, ReaderValueTable) {
         EXPECT_EQ(connection, noNet ? "no_internet" : c.checkedConnection);
         EXPECT_EQ(d.jpgeveryday->Checked(), c.jpgChecked);
         // The pairs after the schedule are still read in place.
-        EXPECT_EQ(h.state.client_appli, "HROFFT");
-        EXPECT_EQ(h.state.os_name, "Windows XP");
+        EXPECT_EQ(h.state.files.client_appli, "HROFFT");
+        EXPECT_EQ(h.state.settings.os_name, "Windows XP");
     }
 }
 
@@ -87,9 +87,9 @@ TEST(TintsIni, ShortFileGivesEmptyValues) {
     Harness h;
     h.Write("TINTS.INI", CrLf({"[LANGUAGE]", "FR", "[Directory]", h.dir}));
     TPagesDlg& d = h.Start();
-    EXPECT_EQ(h.state.language, "FR");
-    EXPECT_EQ(h.state.distant_directory, h.dir);
-    EXPECT_EQ(h.state.client_appli, "");
+    EXPECT_EQ(h.state.settings.language, "FR");
+    EXPECT_EQ(h.state.files.distant_directory, h.dir);
+    EXPECT_EQ(h.state.files.client_appli, "");
     EXPECT_TRUE(d.no_internet->Checked());
     EXPECT_TRUE(h.dialogs.messages.empty());
 }
@@ -104,8 +104,8 @@ TEST(TintsIni, FolderOutsideTheFileSystemKeepsTheStartFolder) {
         Harness h;
         h.Write("TINTS.INI", CrLf({"[LANGUAGE]", "GB", "[Directory]", bad, "[Distant Directory]", bad}));
         h.Start();
-        EXPECT_EQ(h.state.app_directory, h.dir);
-        EXPECT_EQ(h.state.distant_directory, h.dir);
+        EXPECT_EQ(h.state.files.app_directory, h.dir);
+        EXPECT_EQ(h.state.files.distant_directory, h.dir);
         h.Destroy();
         const std::string repaired = h.Read("TINTS.INI");
         EXPECT_EQ(repaired.substr(0, repaired.find("[Distant]")),
@@ -116,7 +116,7 @@ TEST(TintsIni, FolderOutsideTheFileSystemKeepsTheStartFolder) {
     Harness h;
     h.Write("TINTS.INI", "");
     h.Start();
-    EXPECT_EQ(h.state.app_directory, h.dir);
+    EXPECT_EQ(h.state.files.app_directory, h.dir);
     h.Destroy();
     EXPECT_NE(h.Read("TINTS.INI").find("[Directory]\r\n" + h.dir + "\r\n"), std::string::npos);
 }
@@ -151,10 +151,10 @@ TEST(ProcessIni, ThresholdAndModeTable) {
                                      c.threshold}));
         h.Start();
         SCOPED_TRACE(c.threshold);
-        EXPECT_EQ(h.state.hrofft_original_count, c.expectMode);
-        EXPECT_EQ(h.state.threshold_tenths, c.tenths);
-        EXPECT_DOUBLE_EQ(h.state.threshold_factor, c.factor);
-        EXPECT_EQ(h.state.threshold_text, c.threshold);
+        EXPECT_EQ(h.state.analysis.hrofft_original_count, c.expectMode);
+        EXPECT_EQ(h.state.analysis.threshold_tenths, c.tenths);
+        EXPECT_DOUBLE_EQ(h.state.analysis.threshold_factor, c.factor);
+        EXPECT_EQ(h.state.analysis.threshold_text, c.threshold);
         EXPECT_TRUE(h.dialogs.messages.empty());
     }
 }
@@ -166,7 +166,7 @@ TEST(ProcessIni, NonIntegerEchoHeightShowsTheConversionError) {
     ASSERT_FALSE(h.dialogs.messages.empty());
     EXPECT_EQ(h.dialogs.messages[0].text, "'abc' n'est pas une valeur enti\xE8re correcte");
     // Reading stopped there.
-    EXPECT_EQ(h.state.threshold_tenths, 28);
+    EXPECT_EQ(h.state.analysis.threshold_tenths, 28);
     EXPECT_TRUE(h.dialogs.messages.size() == 1);
 }
 
@@ -187,10 +187,10 @@ TEST(ObserverIni, NameCountryAndFirstNameRules) {
         h.Write("OBSERVER.INI", s);
         h.dlg->readobserverini();
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(h.state.observer_first_name, c.expFirst);
-        EXPECT_EQ(h.state.observer_name_edit, c.expEdit);
-        EXPECT_EQ(h.state.observer_name, c.expName);
-        EXPECT_EQ(h.state.observer_country, c.expCountry);
+        EXPECT_EQ(h.state.profile.observer_first_name, c.expFirst);
+        EXPECT_EQ(h.state.profile.observer_name_edit, c.expEdit);
+        EXPECT_EQ(h.state.profile.observer_name, c.expName);
+        EXPECT_EQ(h.state.profile.observer_country, c.expCountry);
     }
 }
 
@@ -198,19 +198,19 @@ TEST(ObserverIni, LongEmailRoundTripsAndTrailingPairsAreNotRead) {
     Harness h;
     TPagesDlg& d = h.Start();
     std::string address = std::string(300, 'x') + "@example.org";
-    h.state.observer_email = address;
-    h.state.observer_email_coded = ScrambleEmail(address);
-    h.state.client_appli = "MSD";
+    h.state.profile.observer_email = address;
+    h.state.profile.observer_email_coded = ScrambleEmail(address);
+    h.state.files.client_appli = "MSD";
     d.writeobserverini();
     std::string file = h.Read("OBSERVER.INI");
     EXPECT_EQ(file.find(address), std::string::npos);  // never in the clear
-    h.state.observer_email.clear();
-    h.state.client_appli = "HROFFT";
+    h.state.profile.observer_email.clear();
+    h.state.files.client_appli = "HROFFT";
     d.readobserverini();
-    EXPECT_EQ(h.state.observer_email, address);
-    EXPECT_EQ(h.state.client_appli, "HROFFT");
+    EXPECT_EQ(h.state.profile.observer_email, address);
+    EXPECT_EQ(h.state.files.client_appli, "HROFFT");
     // No byte of a scrambled ASCII address breaks the line.
-    for (char c : h.state.observer_email_coded) EXPECT_GE(static_cast<unsigned char>(c), 0x80);
+    for (char c : h.state.profile.observer_email_coded) EXPECT_GE(static_cast<unsigned char>(c), 0x80);
 }
 
 TEST(ObserverIni, EveryTypeableByteOfAnAddressRoundTrips) {
@@ -219,10 +219,10 @@ TEST(ObserverIni, EveryTypeableByteOfAnAddressRoundTrips) {
     std::string address = "ab@host\t";
     for (int b = 0x20; b <= 0xFF; ++b)
         if (b != 0x90 && b != 0x9D && b != 0x97) address += char(b);
-    h.state.observer_email_coded = ScrambleEmail(address);
+    h.state.profile.observer_email_coded = ScrambleEmail(address);
     d.writeobserverini();
     d.readobserverini();
-    EXPECT_EQ(h.state.observer_email, address);
+    EXPECT_EQ(h.state.profile.observer_email, address);
 }
 
 TEST(ObserverIni, MissingFileRaisesTheFileError) {
@@ -242,8 +242,8 @@ TEST(SettingsFiles, FailedWriteLeavesTheOldFileWhole) {
     TPagesDlg& d = h.Start();
     std::string before = h.Read("TINTS.INI");
     // The folder of the settings files is gone: the write fails and says so.
-    h.state.app_directory = h.dir + "/missing";
+    h.state.files.app_directory = h.dir + "/missing";
     EXPECT_THROW(d.writetintsini(), EInOutError);
     EXPECT_EQ(h.Read("TINTS.INI"), before);
-    h.state.app_directory = h.dir;
+    h.state.files.app_directory = h.dir;
 }

@@ -38,20 +38,20 @@ TEST(Startup, FirstStartInEmptyFolderCreatesFoldersAndDefaultFiles) {
     EXPECT_TRUE(h.dialogs.messages.empty());
 
     // The values read back.
-    EXPECT_EQ(h.state.app_directory, h.dir);
-    EXPECT_EQ(h.state.language, "GB");
-    EXPECT_EQ(h.state.distant_flag, 0);
-    EXPECT_EQ(h.state.client_appli, " ");
-    EXPECT_EQ(h.state.os_name, "Unknown (Windows 0.0)");
+    EXPECT_EQ(h.state.files.app_directory, h.dir);
+    EXPECT_EQ(h.state.settings.language, "GB");
+    EXPECT_EQ(h.state.files.distant_flag, 0);
+    EXPECT_EQ(h.state.files.client_appli, " ");
+    EXPECT_EQ(h.state.settings.os_name, "Unknown (Windows 0.0)");
     EXPECT_TRUE(d.no_internet->Checked());
     EXPECT_TRUE(d.ftp_daily->Checked());
-    EXPECT_EQ(h.state.threshold_factor, 2.8);
+    EXPECT_EQ(h.state.analysis.threshold_factor, 2.8);
     EXPECT_EQ(d.Edit_threshold->Text(), "28");
     EXPECT_EQ(d.Edit_echoheigh->Text(), "12");
     EXPECT_FALSE(d.CheckBoxhrofftoriginal->Checked());
-    EXPECT_EQ(h.state.observer_country, "-- Select your Country --");
-    EXPECT_EQ(h.state.observer_name, "NAME");
-    EXPECT_EQ(h.state.scale_max, -1);
+    EXPECT_EQ(h.state.profile.observer_country, "-- Select your Country --");
+    EXPECT_EQ(h.state.profile.observer_name, "NAME");
+    EXPECT_EQ(h.state.month.scale_max, -1);
     EXPECT_FALSE(d.AllVESKfiles1->Enabled());
     EXPECT_EQ(d.led1->BrushColor(), 0x808080u);
     EXPECT_EQ(d.StringGrid1->Cell(31, 0), "31");
@@ -124,7 +124,7 @@ TEST(Startup, OriginalCountModeFromProcessIniChecksTheBox) {
     h.Write("PROCESS.INI", CrLf({"[HROFFT Original Count]", "Y", "[Echo heigt]", "7", "[Threshold]", "35"}));
     TPagesDlg& d = h.Start();
     EXPECT_TRUE(d.CheckBoxhrofftoriginal->Checked());
-    EXPECT_EQ(h.state.hrofft_original_count, "Y");
+    EXPECT_EQ(h.state.analysis.hrofft_original_count, "Y");
     EXPECT_EQ(d.Edit_echoheigh->Text(), "7");
     EXPECT_EQ(d.Edit_threshold->Text(), "35");
 }
@@ -133,9 +133,9 @@ TEST(Shutdown, ExitAndCloseButtonLeaveTheSameFiles) {
     auto run = [](bool viaExit) {
         Harness h;
         TPagesDlg& d = h.StartShown();
-        h.state.client_appli = "MSD";
-        h.state.echo_height = 20;
-        h.state.observer_city = "Rio";
+        h.state.files.client_appli = "MSD";
+        h.state.analysis.echo_height = 20;
+        h.state.profile.observer_city = "Rio";
         if (viaExit) d.Exit1->UserClick();
         else d.Close();
         EXPECT_TRUE(Application().Terminated);
@@ -163,9 +163,9 @@ TEST(Shutdown, UnwritableSettingsAreShownAndTheWindowStillCloses) {
             TPagesDlg& d = h.StartShown();
             h.loop.ProcessMessages();
             h.dialogs.messages.clear();
-            h.state.observer_city = "Rio";
+            h.state.profile.observer_city = "Rio";
             if (fault == Fault::FolderGone) {
-                h.state.app_directory = h.Path("gone");
+                h.state.files.app_directory = h.Path("gone");
             } else {
                 std::filesystem::remove(h.Path("TINTS.INI"));
                 std::filesystem::create_directory(h.Path("TINTS.INI"));
@@ -218,7 +218,7 @@ TEST(Startup, LeftoversAreRemovedInTheProgramFolderInUse) {
         h.Write(other + f, "x");
     h.state = StationState{};
     h.Start();
-    EXPECT_EQ(h.state.app_directory, other);
+    EXPECT_EQ(h.state.files.app_directory, other);
     EXPECT_FALSE(std::filesystem::exists(other + "/.TINTS.INI.tmpAbC123"));
     EXPECT_FALSE(std::filesystem::exists(other + "/data/.NAME_dec152026.dat.tmpXyZ789"));
     EXPECT_TRUE(std::filesystem::exists(other + "/vesk/keep.TXT"));

@@ -36,34 +36,34 @@ inline int InkIn(const TBitmap& img, int l, int t, int r, int b) {
 
 // A profile that the drawings and the station block show.
 inline void SetProfile(StationState& s) {
-    s.observer_first_name = "Jean";
-    s.observer_name_edit = "Dupont J";
-    s.observer_name = "Dupont_J";
-    s.observer_country = "France";
-    s.observer_city = "Paris";
-    s.longitude_deg = "2";
-    s.longitude_min = "07";
-    s.longitude_sec = "30";
-    s.longitude_sign = "-";
-    s.latitude_deg = " 48 ";
-    s.latitude_min = "51";
-    s.latitude_sec = "24";
-    s.latitude_sign = "+";
-    s.longitude_decimal = "-2.125";
-    s.latitude_decimal = "48.856";
-    s.observer_frequency = "143.050 MHz";
-    s.observer_antenna = "Yagi 3 el";
-    s.antenna_azimuth = "45";
-    s.antenna_elevation = "10";
-    s.observer_preamplifier = "none";
-    s.observer_receiver = "FT-817";
-    s.observing_method = "HROFFT";
-    s.observer_remarks = "PC Linux";
-    s.observer_email_coded = "qbs@kpdfe";
+    s.profile.observer_first_name = "Jean";
+    s.profile.observer_name_edit = "Dupont J";
+    s.profile.observer_name = "Dupont_J";
+    s.profile.observer_country = "France";
+    s.profile.observer_city = "Paris";
+    s.profile.longitude_deg = "2";
+    s.profile.longitude_min = "07";
+    s.profile.longitude_sec = "30";
+    s.profile.longitude_sign = "-";
+    s.profile.latitude_deg = " 48 ";
+    s.profile.latitude_min = "51";
+    s.profile.latitude_sec = "24";
+    s.profile.latitude_sign = "+";
+    s.profile.longitude_decimal = "-2.125";
+    s.profile.latitude_decimal = "48.856";
+    s.profile.observer_frequency = "143.050 MHz";
+    s.profile.observer_antenna = "Yagi 3 el";
+    s.profile.antenna_azimuth = "45";
+    s.profile.antenna_elevation = "10";
+    s.profile.observer_preamplifier = "none";
+    s.profile.observer_receiver = "FT-817";
+    s.profile.observing_method = "HROFFT";
+    s.profile.observer_remarks = "PC Linux";
+    s.profile.observer_email_coded = "qbs@kpdfe";
 }
 
 inline void FillTable(StationState& s, int32_t v) {
-    for (auto& row : s.month_table) row.fill(v);
+    for (auto& row : s.month.table) row.fill(v);
 }
 
 inline std::string Fixture(const std::string& name) {

@@ -101,7 +101,7 @@ TEST(Bulletin, WriterMatchesFixtureByteForByte) {
     TPagesDlg& d = h.Start();
     SetProfile(h.state);
     FillTable(h.state, -1);
-    auto& t = h.state.month_table;
+    auto& t = h.state.month.table;
     t[1][0] = 0;
     t[5] = row({-1, 7, 42, 123, 1234});
     const int32_t tenth[] = {9, 10, 99, 100, 999, 1000};
@@ -111,31 +111,31 @@ TEST(Bulletin, WriterMatchesFixtureByteForByte) {
     // its header both say May.
     d.ComboBox3->SetText("5");
     d.ComboBox4->SetText("2023");
-    h.state.month_str = "06";
-    h.state.year_str = "2026";
+    h.state.month.month_str = "06";
+    h.state.month.year_str = "2026";
 
     d.vesk_factoryClick(nullptr);
 
     EXPECT_EQ(h.Read("vesk/Dupont_J_052023vesk.TXT"), h.Read(Fixture("Dupont_J_052023vesk.TXT")));
-    EXPECT_EQ(h.state.vesk_file_name, "Dupont_J_052023vesk.TXT");
-    EXPECT_EQ(h.state.png_file_name, "Dupont_J_052023.png");
+    EXPECT_EQ(h.state.month.vesk_file_name, "Dupont_J_052023vesk.TXT");
+    EXPECT_EQ(h.state.month.png_file_name, "Dupont_J_052023.png");
     EXPECT_EQ(d.veskname->Caption(), "Dupont_J_052023vesk.TXT");
     EXPECT_EQ(LoadPNG(h.Path("img/Dupont_J_052023.png")), d.colorimg->Bitmap());
     // The profile keeps the three-digit degrees.
-    EXPECT_EQ(h.state.longitude_deg, "002");
-    EXPECT_EQ(h.state.latitude_deg, "048");
+    EXPECT_EQ(h.state.profile.longitude_deg, "002");
+    EXPECT_EQ(h.state.profile.latitude_deg, "048");
 }
 
 TEST(Bulletin, HeaderMonthFallsBackToMonthStrOnlyWithoutABoxMonth) {
     Harness h;
     TPagesDlg& d = h.Start();
     SetProfile(h.state);
-    h.state.latitude_deg = "5";
-    h.state.latitude_min = "09";
-    h.state.latitude_sec = "12";
-    h.state.latitude_sign = " - ";
-    h.state.longitude_sign = "+";
-    h.state.month_str = "06";
+    h.state.profile.latitude_deg = "5";
+    h.state.profile.latitude_min = "09";
+    h.state.profile.latitude_sec = "12";
+    h.state.profile.latitude_sign = " - ";
+    h.state.profile.longitude_sign = "+";
+    h.state.month.month_str = "06";
 
     // "Month" and "Year" in the boxes: the file is named 00/00 and the header
     // takes the month being processed.
@@ -161,16 +161,16 @@ TEST(Bulletin, WriteThenReadBackKeepsEveryCount) {
     TPagesDlg& d = h.Start();
     const int32_t counts[] = {0, 9, 10, 99, 100, 999, 1000, 12345, -1};
     for (int day = 1; day <= 31; ++day)
-        for (int hr = 0; hr < 24; ++hr) h.state.month_table[size_t(day)][size_t(hr)] = counts[(day + hr) % 9];
-    const MonthTable written = h.state.month_table;
+        for (int hr = 0; hr < 24; ++hr) h.state.month.table[size_t(day)][size_t(hr)] = counts[(day + hr) % 9];
+    const MonthTable written = h.state.month.table;
     d.ComboBox3->SetText("3");
     d.ComboBox4->SetText("2026");
     d.vesk_factoryClick(nullptr);
 
     FillTable(h.state, 77);
     d.procopenveskfile(h.Path("vesk/NAME_032026vesk.TXT"));
-    for (int day = 1; day <= 31; ++day) EXPECT_EQ(h.state.month_table[size_t(day)], written[size_t(day)]) << day;
-    EXPECT_EQ(h.state.scale_max, 12345);
+    for (int day = 1; day <= 31; ++day) EXPECT_EQ(h.state.month.table[size_t(day)], written[size_t(day)]) << day;
+    EXPECT_EQ(h.state.month.scale_max, 12345);
     EXPECT_EQ(d.ScrollBar1->Max(), 24690);
     EXPECT_EQ(d.ScrollBar1->Position(), 12345);
     EXPECT_EQ(d.StringGrid1->Cell(1, 1), IntToStr(written[1][0]));
@@ -189,14 +189,14 @@ TEST(Bulletin, ReaderChangesOnlyTheRowsTheFileHolds) {
     h.Write("short.TXT", text);
 
     d.procopenveskfile(h.Path("short.TXT"));
-    const auto& t = h.state.month_table;
+    const auto& t = h.state.month.table;
     EXPECT_EQ(t[3], row({3, 4}));
     EXPECT_EQ(t[10], row({10, 11}));
     EXPECT_EQ(t[12], row({4}));
     for (int day : {11, 13, 31}) EXPECT_EQ(t[size_t(day)][0], 55) << day;
     EXPECT_EQ(d.StringGrid1->Cell(11, 1), "55");
     EXPECT_EQ(d.StringGrid1->Cell(3, 2), "4");
-    EXPECT_EQ(h.state.scale_max, 55);
+    EXPECT_EQ(h.state.month.scale_max, 55);
 }
 
 TEST(Bulletin, MissingFileRaisesTheFileErrorAndKeepsTheTable) {
@@ -208,9 +208,9 @@ TEST(Bulletin, MissingFileRaisesTheFileErrorAndKeepsTheTable) {
     EXPECT_THROW(d.procopenveskfile(h.Path("vesk")), EInOutError);  // a folder reads nothing
     HourRow eights;
     eights.fill(8);
-    for (const auto& r : h.state.month_table) EXPECT_EQ(r, eights);
+    for (const auto& r : h.state.month.table) EXPECT_EQ(r, eights);
     EXPECT_EQ(d.StringGrid1->Cell(1, 1), "x");
-    EXPECT_EQ(h.state.scale_max, -1);
+    EXPECT_EQ(h.state.month.scale_max, -1);
 }
 
 TEST(Bulletin, FailedWriteLeavesTheOldBulletinWhole) {
@@ -267,28 +267,28 @@ TEST(OpenVeskFile, LoadsTheChosenFileOfTheCurrentMonth) {
     EXPECT_FALSE(d.timer_update_vesk_live.Enabled());
     EXPECT_FALSE(d.Timer_live_hrofft.Enabled());
     EXPECT_FALSE(d.Timer_update_streakv8.Enabled());
-    EXPECT_EQ(h.state.client_appli, "VESK FILE");
-    EXPECT_EQ(h.state.distant_directory, h.Path("other"));
-    EXPECT_EQ(h.state.distant_flag, 1);
-    EXPECT_EQ(h.state.current_file, path);
+    EXPECT_EQ(h.state.files.client_appli, "VESK FILE");
+    EXPECT_EQ(h.state.files.distant_directory, h.Path("other"));
+    EXPECT_EQ(h.state.files.distant_flag, 1);
+    EXPECT_EQ(h.state.files.current_file, path);
     EXPECT_NE(h.Read("TINTS.INI").find("VESK FILE"), std::string::npos);
     EXPECT_FALSE(d.ftp_no_live->Visible());
     EXPECT_EQ(d.veskname->Caption(), "Station_122026vesk.TXT");
     for (TComboBox* b : {d.ComboBox1, d.ComboBox3}) EXPECT_EQ(b->Text(), "12");
     for (TComboBox* b : {d.ComboBox2, d.ComboBox4}) EXPECT_EQ(b->Text(), "2026");
-    EXPECT_EQ(h.state.day_str, "15");
-    EXPECT_EQ(h.state.month_str, "12");
-    EXPECT_EQ(h.state.year_str, "2026");
-    EXPECT_EQ(h.state.current_month_loaded, 1);
-    EXPECT_EQ(h.state.vesk_file_name, "NAME_122026vesk.TXT");
+    EXPECT_EQ(h.state.month.day_str, "15");
+    EXPECT_EQ(h.state.month.month_str, "12");
+    EXPECT_EQ(h.state.month.year_str, "2026");
+    EXPECT_EQ(h.state.month.current_month_loaded, 1);
+    EXPECT_EQ(h.state.month.vesk_file_name, "NAME_122026vesk.TXT");
     EXPECT_EQ(d.ftp_file->Caption(), "Files ready to Upload on VESK server : NAME_122026vesk.TXT and NAME_122026.jpg");
 
-    EXPECT_EQ(h.state.month_table[5], row({-1, 7, 42, 123, 1234}));
-    EXPECT_EQ(h.state.month_table[31][23], 12345);
+    EXPECT_EQ(h.state.month.table[5], row({-1, 7, 42, 123, 1234}));
+    EXPECT_EQ(h.state.month.table[31][23], 12345);
     EXPECT_EQ(d.StringGrid1->Cell(5, 2), "7");
     EXPECT_EQ(d.StringGrid1->Cell(5, 1), "-1");
     EXPECT_EQ(d.StringGrid1->Cell(1, 1), "0");
-    EXPECT_EQ(h.state.scale_max, 12345);
+    EXPECT_EQ(h.state.month.scale_max, 12345);
     EXPECT_EQ(d.Page_control->ActivePage(), d.huegrid);
     EXPECT_TRUE(h.dialogs.messages.empty());
     EXPECT_TRUE(h.Exists("img/NAME_122026.jpg"));
@@ -317,9 +317,9 @@ TEST(OpenVeskFile, MonthAndYearFromThePath) {
         EXPECT_EQ(d.ComboBox3->Text(), c.month) << c.rel;
         EXPECT_EQ(d.ComboBox2->Text(), c.year) << c.rel;
         EXPECT_EQ(d.ComboBox4->Text(), c.year) << c.rel;
-        EXPECT_EQ(h.state.current_month_loaded, 0) << c.rel;
-        EXPECT_EQ(h.state.month_table[2][0], 3) << c.rel;
-        EXPECT_EQ(h.state.month_table[1][0], -1) << c.rel;  // cleared first
+        EXPECT_EQ(h.state.month.current_month_loaded, 0) << c.rel;
+        EXPECT_EQ(h.state.month.table[2][0], 3) << c.rel;
+        EXPECT_EQ(h.state.month.table[1][0], -1) << c.rel;  // cleared first
     }
 }
 
@@ -330,9 +330,9 @@ TEST(OpenVeskFile, CancelOnlyBringsUpTheChart) {
     d.Timer_live_hrofft.SetEnabled(true);
     d.processbar->SetPosition(50);
     d.OpenVESKFile1Click(nullptr);
-    EXPECT_EQ(h.state.month_table[1][0], 4);
+    EXPECT_EQ(h.state.month.table[1][0], 4);
     EXPECT_TRUE(d.Timer_live_hrofft.Enabled());
-    EXPECT_EQ(h.state.client_appli, " ");
+    EXPECT_EQ(h.state.files.client_appli, " ");
     EXPECT_EQ(d.processbar->Position(), 0);
     EXPECT_EQ(d.Page_control->ActivePage(), d.huegrid);
     EXPECT_EQ(h.dialogs.Texts(), std::vector<std::string>{"Please select Live processing or VESK file !"});
@@ -356,9 +356,9 @@ TEST(OpenVeskFile, UnreadableFileShowsTheErrorAfterTheClear) {
     EXPECT_EQ(h.dialogs.Texts(), std::vector<std::string>{expected});
     // Everything before the reader has happened, nothing after it.
     EXPECT_FALSE(d.Timer_update_msd.Enabled());
-    EXPECT_EQ(h.state.client_appli, "VESK FILE");
+    EXPECT_EQ(h.state.files.client_appli, "VESK FILE");
     EXPECT_NE(h.Read("TINTS.INI").find("VESK FILE"), std::string::npos);
-    EXPECT_EQ(h.state.month_table[1][0], -1);
+    EXPECT_EQ(h.state.month.table[1][0], -1);
     EXPECT_EQ(d.processbar->Position(), 50);
     EXPECT_NE(d.Page_control->ActivePage(), d.huegrid);
 }

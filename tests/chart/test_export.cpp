@@ -75,16 +75,16 @@ void loadSampleMonth(Harness& h, TPagesDlg& d) {
     FillTable(h.state, -1);
     for (int day = 1; day <= 15; ++day)
         for (int hr = 0; hr < 24; ++hr)
-            h.state.month_table[size_t(day)][size_t(hr)] = (day == 15 && hr > 10) ? -1 : 5 + (hr * 7 + day * 3) % 40;
-    h.state.month_table[4][6] = 90;
-    h.state.month_str = "12";
-    h.state.year_str = "2026";
-    h.state.day_str = "15";
-    h.state.clock_day = 15;
-    h.state.clock_month = 12;
-    h.state.current_month_loaded = 1;
-    h.state.vesk_file_name = "Dupont_J_122026vesk.TXT";
-    h.state.jpg_file_name = "Dupont_J_122026.jpg";
+            h.state.month.table[size_t(day)][size_t(hr)] = (day == 15 && hr > 10) ? -1 : 5 + (hr * 7 + day * 3) % 40;
+    h.state.month.table[4][6] = 90;
+    h.state.month.month_str = "12";
+    h.state.month.year_str = "2026";
+    h.state.month.day_str = "15";
+    h.state.clock.day = 15;
+    h.state.clock.month = 12;
+    h.state.month.current_month_loaded = 1;
+    h.state.month.vesk_file_name = "Dupont_J_122026vesk.TXT";
+    h.state.month.jpg_file_name = "Dupont_J_122026.jpg";
     d.ComboBox3->SetText("12");
     d.ComboBox4->SetText("2026");
     d.cherchmax();
@@ -103,7 +103,7 @@ TEST(Export, JpegAndPngDecodeToTheImageSizes) {
     ASSERT_EQ(jpg.width, 700);
     ASSERT_EQ(jpg.height, 220);
     EXPECT_LT(meanDifference(jpg, d.ftp_img->Bitmap()), 6.0);
-    EXPECT_EQ(h.state.jpg_file_name, h.Path("img/Dupont_J_122026.jpg"));
+    EXPECT_EQ(h.state.month.jpg_file_name, h.Path("img/Dupont_J_122026.jpg"));
 
     TBitmap png = LoadPNG(h.Path("img/Dupont_J_122026.png"));
     EXPECT_EQ(png.Width(), 371);
@@ -120,9 +120,9 @@ TEST(Export, DailyJpegOnlyAtMinutes11To58) {
     for (const auto& c : cases) {
         Harness h;
         TPagesDlg& d = h.Start();
-        h.state.month_str = "03";
-        h.state.year_str = "2026";
-        h.state.day_str = "07";  // the day being processed, not the clock's
+        h.state.month.month_str = "03";
+        h.state.month.year_str = "2026";
+        h.state.month.day_str = "07";  // the day being processed, not the clock's
         d.jpgeveryday->SetChecked(c.checked);
         h.loop.SetNow(EncodeDate(2026, 3, 8) + EncodeTime(14, c.minute, 0, 0));
         h.loop.Sleeps.clear();
@@ -131,11 +131,11 @@ TEST(Export, DailyJpegOnlyAtMinutes11To58) {
 
         EXPECT_TRUE(h.Exists("img/NAME_032026.jpg")) << c.minute;
         EXPECT_EQ(h.Exists("img/NAME_20260307.jpg"), c.daily) << c.minute;
-        EXPECT_EQ(h.state.jpg_file_name, h.Path(c.daily ? "img/NAME_20260307.jpg" : "img/NAME_032026.jpg"))
+        EXPECT_EQ(h.state.month.jpg_file_name, h.Path(c.daily ? "img/NAME_20260307.jpg" : "img/NAME_032026.jpg"))
             << c.minute;
         EXPECT_EQ(h.loop.Sleeps, c.daily ? std::vector<unsigned>{100} : std::vector<unsigned>{}) << c.minute;
-        EXPECT_EQ(h.state.clock_minute, c.minute);
-        EXPECT_EQ(h.state.clock_day, 8);
+        EXPECT_EQ(h.state.clock.minute, c.minute);
+        EXPECT_EQ(h.state.clock.day, 8);
         EXPECT_FALSE(h.Exists("tempo.bmp")) << c.minute;
         if (c.daily) EXPECT_EQ(decodeJpeg(h.Path("img/NAME_20260307.jpg")).width, 700);
     }
@@ -151,18 +151,18 @@ TEST(Export, TempBitmapIsReplacedAndLeftOnlyByAFailedSave) {
     // Without the img folder the JPEG cannot be written: the error reaches the
     // caller and the bitmap written before it stays.
     fs::remove_all(h.Path("img"));
-    h.state.month_str = "04";
+    h.state.month.month_str = "04";
     EXPECT_ANY_THROW(d.jpg_autoClick(nullptr));
     const std::string bmp = h.Read("tempo.bmp");
     EXPECT_EQ(bmp.size(), 54u + 700u * 220u * 3u);
     EXPECT_EQ(bmp.substr(0, 2), "BM");
-    EXPECT_EQ(h.state.jpg_file_name, h.Path("img/NAME_04.jpg"));
+    EXPECT_EQ(h.state.month.jpg_file_name, h.Path("img/NAME_04.jpg"));
 }
 
 TEST(Export, SaveJpegForTransferRefusesWithoutData) {
     Harness h;
     TPagesDlg& d = h.Start();
-    h.state.jpg_file_name = h.Path("img/NAME_122026.jpg");
+    h.state.month.jpg_file_name = h.Path("img/NAME_122026.jpg");
     h.loop.Sleeps.clear();
     d.save_jpg_ftpClick(nullptr);
     EXPECT_EQ(h.dialogs.Texts(), std::vector<std::string>{"Please select Live processing or VESK file to transfer !"});
@@ -172,15 +172,15 @@ TEST(Export, SaveJpegForTransferRefusesWithoutData) {
 
     d.ftp_no_live->Hide();
     d.save_jpg_ftpClick(nullptr);
-    EXPECT_EQ(h.state.jpg_file_name, "NAME_122026.jpg");
+    EXPECT_EQ(h.state.month.jpg_file_name, "NAME_122026.jpg");
     EXPECT_EQ(decodeJpeg(h.Path("img/NAME_122026.jpg")).height, 220);
     EXPECT_EQ(h.loop.Sleeps, std::vector<unsigned>{100});
     EXPECT_FALSE(h.Exists("tempo.bmp"));
 
     // A ":" of the observer name is part of the file's name.
-    h.state.jpg_file_name = h.Path("img/Jo:e_122026.jpg");
+    h.state.month.jpg_file_name = h.Path("img/Jo:e_122026.jpg");
     d.save_jpg_ftpClick(nullptr);
-    EXPECT_EQ(h.state.jpg_file_name, "Jo:e_122026.jpg");
+    EXPECT_EQ(h.state.month.jpg_file_name, "Jo:e_122026.jpg");
     EXPECT_TRUE(h.Exists("img/Jo:e_122026.jpg"));
 }
 

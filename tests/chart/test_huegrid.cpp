@@ -53,15 +53,15 @@ TEST(Chart, CellsLegendAndScaleTexts) {
     Harness h;
     TPagesDlg& d = h.Start();
     FillTable(h.state, -1);
-    h.state.month_table[1][0] = 0;
-    h.state.month_table[2][0] = 24;
-    h.state.month_table[3][5] = 12;
+    h.state.month.table[1][0] = 0;
+    h.state.month.table[2][0] = 24;
+    h.state.month.table[3][5] = 12;
     d.cherchmax();
     d.tracer();
     const TBitmap& b = d.colorimg->Bitmap();
     ASSERT_EQ(b.Width(), 371);
     ASSERT_EQ(b.Height(), 251);
-    EXPECT_EQ(h.state.scale_max, 24);
+    EXPECT_EQ(h.state.month.scale_max, 24);
 
     // Day 1 hour 0 covers x 15..24, y 10..19: outline black, interior blue.
     for (int x = 16; x <= 23; ++x)
@@ -90,7 +90,7 @@ TEST(Chart, CellsLegendAndScaleTexts) {
 
     // Halves of the middle figure go to even.
     for (auto [m, text] : {std::pair{1, "0"}, {5, "2"}, {7, "4"}, {25, "12"}}) {
-        h.state.scale_max = m;
+        h.state.month.scale_max = m;
         d.tracer();
         EXPECT_TRUE(TextShownAt(d.colorimg->Bitmap(), 340, 128, text)) << m;
     }
@@ -101,27 +101,27 @@ TEST(Chart, ScaleMaxZeroAndBeforeTheFirstLoad) {
     TPagesDlg& d = h.Start();
     // Before any load the scale is -1: counts of 0 and above are red.
     d.Button4->UserClick();
-    h.state.month_table[1][0] = 0;
+    h.state.month.table[1][0] = 0;
     d.tracer();
-    EXPECT_EQ(h.state.scale_max, -1);
+    EXPECT_EQ(h.state.month.scale_max, -1);
     EXPECT_EQ(chartCell(d, 1, 0), clRed);
     EXPECT_EQ(chartCell(d, 2, 0), clBlack);
     EXPECT_TRUE(TextShownAt(d.colorimg->Bitmap(), 340, 128, "0"));
     EXPECT_TRUE(TextShownAt(d.colorimg->Bitmap(), 340, 238, "-1"));
 
-    h.state.month_table[1][0] = 5;
+    h.state.month.table[1][0] = 5;
     d.cherchmax();
     EXPECT_EQ(d.ScrollBar1->Max(), 10);
     d.ScrollBar1->UserScroll(0);
     EXPECT_TRUE(h.dialogs.messages.empty());
-    EXPECT_EQ(h.state.scale_max, 0);
+    EXPECT_EQ(h.state.month.scale_max, 0);
     EXPECT_EQ(chartCell(d, 1, 0), clRed);
     EXPECT_EQ(chartCell(d, 2, 0), clBlack);
     EXPECT_TRUE(TextShownAt(d.colorimg->Bitmap(), 340, 128, "0"));
     EXPECT_TRUE(TextShownAt(d.colorimg->Bitmap(), 340, 238, "0"));
 
     d.ScrollBar1->UserScroll(10);
-    EXPECT_EQ(h.state.scale_max, 10);
+    EXPECT_EQ(h.state.month.scale_max, 10);
     EXPECT_EQ(chartCell(d, 1, 0), countcolor(5, 10));
     EXPECT_TRUE(TextShownAt(d.colorimg->Bitmap(), 340, 238, "10"));
 }
@@ -131,15 +131,15 @@ TEST(Chart, ScaleMaximumAndScrollBar) {
     TPagesDlg& d = h.Start();
     FillTable(h.state, -1);
     d.cherchmax();
-    EXPECT_EQ(h.state.scale_max, 1);
+    EXPECT_EQ(h.state.month.scale_max, 1);
     EXPECT_EQ(d.ScrollBar1->Max(), 2);
     EXPECT_EQ(d.ScrollBar1->Position(), 1);
 
-    h.state.month_table[9][9] = 400;
+    h.state.month.table[9][9] = 400;
     d.cherchmax();
-    h.state.month_table[9][9] = 100;
+    h.state.month.table[9][9] = 100;
     d.cherchmax();
-    EXPECT_EQ(h.state.scale_max, 100);
+    EXPECT_EQ(h.state.month.scale_max, 100);
     EXPECT_EQ(d.ScrollBar1->Min(), 0);
     EXPECT_EQ(d.ScrollBar1->Max(), 200);
     EXPECT_EQ(d.ScrollBar1->Position(), 100);
@@ -151,20 +151,20 @@ TEST(Preview, StationDetailsSmallChartAndHistogram) {
     TPagesDlg& d = h.Start();
     SetProfile(h.state);
     FillTable(h.state, -1);
-    auto& today = h.state.month_table[7];
+    auto& today = h.state.month.table[7];
     today[2] = 40;
     today[3] = 10;
     today[5] = 3;
     today[6] = 1;
     today[8] = 0;
-    h.state.current_month_loaded = 1;
-    h.state.clock_day = 7;
-    h.state.clock_month = 3;
-    h.state.clock_year = 2026;
-    h.state.month_str = "03";
-    h.state.year_str = "2026";
-    h.state.vesk_file_name = "Dupont_J_032026vesk.TXT";
-    h.state.jpg_file_name = h.dir + "/img/Dupont_J_032026.jpg";
+    h.state.month.current_month_loaded = 1;
+    h.state.clock.day = 7;
+    h.state.clock.month = 3;
+    h.state.clock.year = 2026;
+    h.state.month.month_str = "03";
+    h.state.month.year_str = "2026";
+    h.state.month.vesk_file_name = "Dupont_J_032026vesk.TXT";
+    h.state.month.jpg_file_name = h.dir + "/img/Dupont_J_032026.jpg";
     d.cherchmax();
     const TBitmap& p = d.ftp_img->Bitmap();
     ASSERT_EQ(p.Width(), 700);
@@ -223,13 +223,13 @@ TEST(Preview, EveryTextFitsTheGapItsPositionLeaves) {
     TPagesDlg& d = h.Start();
     SetProfile(h.state);
     FillTable(h.state, 3);
-    h.state.month_table[7][5] = 250;
-    h.state.current_month_loaded = 1;
-    h.state.clock_day = 7;
-    h.state.clock_month = 9;  // the longest month name
-    h.state.clock_year = 2026;
-    h.state.month_str = "09";
-    h.state.year_str = "2026";
+    h.state.month.table[7][5] = 250;
+    h.state.month.current_month_loaded = 1;
+    h.state.clock.day = 7;
+    h.state.clock.month = 9;  // the longest month name
+    h.state.clock.year = 2026;
+    h.state.month.month_str = "09";
+    h.state.month.year_str = "2026";
     d.cherchmax();
 
     struct Text {
@@ -288,13 +288,13 @@ TEST(Preview, DayWithoutCountsDrawsOneDashAndNoBars) {
     Harness h;
     TPagesDlg& d = h.Start();
     FillTable(h.state, 0);
-    h.state.month_table[8][4] = 9;  // another day
-    h.state.current_month_loaded = 1;
-    h.state.clock_day = 7;
-    h.state.clock_month = 12;
-    h.state.clock_year = 2026;
-    h.state.month_str = "12";
-    h.state.year_str = "2026";
+    h.state.month.table[8][4] = 9;  // another day
+    h.state.month.current_month_loaded = 1;
+    h.state.clock.day = 7;
+    h.state.clock.month = 12;
+    h.state.clock.year = 2026;
+    h.state.month.month_str = "12";
+    h.state.month.year_str = "2026";
     d.cherchmax();
     const TBitmap& p = d.ftp_img->Bitmap();
     // The figure's text box, drawn after the dash, covers its first pixel.
@@ -326,23 +326,23 @@ TEST(Preview, AnotherMonthsTableLeavesThePreviewAndThatMonthsJpeg) {
     SetProfile(S);
     h.loop.SetNow(EncodeDate(2027, 1, 1) + EncodeTime(0, 1, 0, 0));
     d.read_clock();
-    S.current_month_loaded = 1;
-    S.month_str = "01";
-    S.year_str = "2027";
-    S.scale_max = 10;
+    S.month.current_month_loaded = 1;
+    S.month.month_str = "01";
+    S.month.year_str = "2027";
+    S.month.scale_max = 10;
     FillTable(S, 2);
     d.tracer();
     const TBitmap january = d.ftp_img->Bitmap();
     EXPECT_TRUE(TextShownAt(january, 200, 105, " January 1 2027 ", clGreen));
 
     h.Write("img/Dupont_J_122026.jpg", "December's last picture");
-    S.month_str = "12";
-    S.year_str = "2026";
+    S.month.month_str = "12";
+    S.month.year_str = "2026";
     FillTable(S, 5);
     d.tracer();
     EXPECT_EQ(d.ftp_img->Bitmap(), january);
     EXPECT_EQ(h.Read("img/Dupont_J_122026.jpg"), "December's last picture");
-    EXPECT_EQ(S.jpg_file_name, h.Path("img/Dupont_J_122026.jpg"));
+    EXPECT_EQ(S.month.jpg_file_name, h.Path("img/Dupont_J_122026.jpg"));
     EXPECT_EQ(chartCell(d, 1, 0), countcolor(5, 10));  // the chart is still drawn
     EXPECT_FALSE(h.Exists("tempo.bmp"));
     d.ftp_no_live->Hide();
@@ -350,12 +350,12 @@ TEST(Preview, AnotherMonthsTableLeavesThePreviewAndThatMonthsJpeg) {
     EXPECT_EQ(h.Read("img/Dupont_J_122026.jpg"), "December's last picture");
 
     // The same month of another year is another month too.
-    S.month_str = "01";
-    S.year_str = "2026";
+    S.month.month_str = "01";
+    S.month.year_str = "2026";
     d.tracer();
     EXPECT_EQ(d.ftp_img->Bitmap(), january);
 
-    S.year_str = "2027";
+    S.month.year_str = "2027";
     d.tracer();
     EXPECT_NE(d.ftp_img->Bitmap(), january);
 }
@@ -369,13 +369,13 @@ TEST(Clear, EmptiesTableGridBoxesAndChart) {
     d.ComboBox1->SetText("05");
     d.ComboBox4->SetText("2023");
     d.veskname->SetCaption("x");
-    h.state.vesk_file_name = "keep.TXT";
+    h.state.month.vesk_file_name = "keep.TXT";
 
     d.Button5->UserClick();
 
     for (int day = 1; day <= 31; ++day)
         for (int hr = 0; hr < 24; ++hr) {
-            ASSERT_EQ(h.state.month_table[size_t(day)][size_t(hr)], -1);
+            ASSERT_EQ(h.state.month.table[size_t(day)][size_t(hr)], -1);
             ASSERT_EQ(d.StringGrid1->Cell(day, hr + 1), "");
             ASSERT_EQ(chartCell(d, day, hr), clBlack);
         }
@@ -386,8 +386,8 @@ TEST(Clear, EmptiesTableGridBoxesAndChart) {
     EXPECT_EQ(d.ComboBox3->Text(), "Month");
     EXPECT_EQ(d.ComboBox4->Text(), "Year");
     EXPECT_EQ(d.veskname->Caption(), "");
-    EXPECT_EQ(h.state.scale_max, 6);
-    EXPECT_EQ(h.state.vesk_file_name, "keep.TXT");
+    EXPECT_EQ(h.state.month.scale_max, 6);
+    EXPECT_EQ(h.state.month.vesk_file_name, "keep.TXT");
 }
 
 TEST(MonthBoxes, VeskDataBoxesNameTheFileAndKeepTheTable) {
@@ -400,9 +400,9 @@ TEST(MonthBoxes, VeskDataBoxesNameTheFileAndKeepTheTable) {
     EXPECT_EQ(d.ComboBox4->Text(), "2023");
     EXPECT_EQ(d.ComboBox1->Text(), "05");
     EXPECT_EQ(d.ComboBox2->Text(), "2023");
-    EXPECT_EQ(h.state.vesk_file_name, "NAME_052023vesk.TXT");
+    EXPECT_EQ(h.state.month.vesk_file_name, "NAME_052023vesk.TXT");
     EXPECT_EQ(d.veskname->Caption(), "NAME_052023vesk.TXT");
-    EXPECT_EQ(h.state.month_table[1][0], 3);
+    EXPECT_EQ(h.state.month.table[1][0], 3);
 
     // Set by code, the boxes run nothing.
     d.ComboBox3->SetText("7");
@@ -418,7 +418,7 @@ TEST(MonthBoxes, HuegridBoxesClearAndKeepTheChoiceShown) {
     d.ComboBox2->SetEnabled(true);
 
     d.ComboBox2->UserType("2024");
-    EXPECT_EQ(h.state.month_table[1][0], -1);
+    EXPECT_EQ(h.state.month.table[1][0], -1);
     EXPECT_FALSE(d.timer_update_vesk_live.Enabled());
     EXPECT_EQ(d.ComboBox2->Text(), "2024");
     EXPECT_EQ(d.ComboBox1->Text(), "00");
@@ -432,8 +432,8 @@ TEST(MonthBoxes, HuegridBoxesClearAndKeepTheChoiceShown) {
     EXPECT_EQ(d.ComboBox2->Text(), "2024");
     EXPECT_EQ(d.ComboBox3->Text(), "12");
     EXPECT_EQ(d.ComboBox4->Text(), "2024");
-    EXPECT_EQ(h.state.vesk_file_name, "NAME_122024vesk.TXT");
-    EXPECT_EQ(h.state.png_file_name, "NAME_122024.png");
+    EXPECT_EQ(h.state.month.vesk_file_name, "NAME_122024vesk.TXT");
+    EXPECT_EQ(h.state.month.png_file_name, "NAME_122024.png");
     EXPECT_EQ(d.veskname->Caption(), "NAME_122024vesk.TXT");
 
     // A pick from the list shows its two-digit form in the other pages' boxes.

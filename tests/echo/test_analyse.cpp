@@ -14,10 +14,10 @@ namespace {
 
 struct Station : StartedHarness {
     Station() {
-        S.observer_name = "Station_A";
-        S.year_str = "2026";
-        S.echo_height = 3;
-        S.threshold_factor = 2.8;
+        S.profile.observer_name = "Station_A";
+        S.month.year_str = "2026";
+        S.analysis.echo_height = 3;
+        S.analysis.threshold_factor = 2.8;
     }
     std::string image(const std::string& stamp) const { return h.Path("hrofft/ab26" + stamp + ".png"); }
     std::string dayFile() const { return h.Read("data/Station_A_dec152026.dat"); }
@@ -38,15 +38,16 @@ TEST(Analyse, WorkedExampleFillsSlotAndDayFile) {
     d.analyse();
     EXPECT_EQ(duringFirstPump, crHourGlass);
     EXPECT_EQ(Screen().Cursor(), crDefault);
-    EXPECT_EQ(S.image_counts, (std::array<int32_t, 8>{2, 2, 2, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(S.echo_columns[1], 100);
-    EXPECT_EQ(S.echo_columns[2], 300);
-    EXPECT_EQ(S.slot_hour, 4);
-    EXPECT_EQ(S.slot_minute, 20);
-    EXPECT_EQ(S.day_str, "15");
-    EXPECT_EQ(S.month_str, "12");
-    for (const SlotTable* t : {&S.slot_c10, &S.slot_c20, &S.slot_c30}) EXPECT_EQ((*t)[4][2], 2);
-    EXPECT_EQ(S.slot_l10[4][2], 0);
+    EXPECT_EQ(S.analysis.image_counts, (std::array<int32_t, 8>{2, 2, 2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(S.analysis.echo_columns[1], 100);
+    EXPECT_EQ(S.analysis.echo_columns[2], 300);
+    EXPECT_EQ(S.analysis.slot_hour, 4);
+    EXPECT_EQ(S.analysis.slot_minute, 20);
+    EXPECT_EQ(S.month.day_str, "15");
+    EXPECT_EQ(S.month.month_str, "12");
+    for (const SlotTable* t : {&S.analysis.slot_c10, &S.analysis.slot_c20, &S.analysis.slot_c30})
+        EXPECT_EQ((*t)[4][2], 2);
+    EXPECT_EQ(S.analysis.slot_l10[4][2], 0);
     EXPECT_EQ(d.Image1->Bitmap().Pixel(100, 380), clYellow);
     EXPECT_EQ(d.Image1->Bitmap().Pixel(98, 200), clYellow);
     EXPECT_EQ(st.dayFile(), DayWith({{26, "04:20\t2\t2\t2\t0\t0\t0"}}));
@@ -57,9 +58,9 @@ TEST(Analyse, WorkedExampleFillsSlotAndDayFile) {
     PaintColumn(d.Image1->Bitmap(), 500, 100, 102, clWhite);
     d.Edit_f->SetText(st.image("12151150"));
     d.analyse();
-    EXPECT_EQ(S.slot_c10[4][2], 0);
-    EXPECT_EQ(S.slot_c10[11][5], 1);
-    EXPECT_EQ(S.image_counts[0], 1);
+    EXPECT_EQ(S.analysis.slot_c10[4][2], 0);
+    EXPECT_EQ(S.analysis.slot_c10[11][5], 1);
+    EXPECT_EQ(S.analysis.image_counts[0], 1);
     EXPECT_EQ(st.dayFile(), DayWith({{26, "04:20\t2\t2\t2\t0\t0\t0"}, {71, "11:50\t1\t1\t1\t0\t0\t0"}}));
     EXPECT_TRUE(st.h.dialogs.messages.empty());
 }
@@ -73,14 +74,14 @@ TEST(Analyse, RefusesNamesOutsideTheSlotTables) {
         SCOPED_TRACE(stamp);
         d.Image1->Assign(WorkedExamplePicture());
         d.Edit_f->SetText(st.image(stamp));
-        S.month_str = "xx";
+        S.month.month_str = "xx";
         st.h.dialogs.messages.clear();
         Application().Dispatch([&] { d.analyse(); });
         ASSERT_EQ(st.h.dialogs.Texts(), std::vector<std::string>{"Invalid HROFFT image name: " + st.image(stamp)});
         // Drawn, then stopped before anything is stored.
         EXPECT_EQ(d.Image1->Bitmap().Pixel(100, 380), clYellow);
-        EXPECT_EQ(S.month_str, "xx");
-        EXPECT_EQ(S.slot_c10, SlotTable{});
+        EXPECT_EQ(S.month.month_str, "xx");
+        EXPECT_EQ(S.analysis.slot_c10, SlotTable{});
         EXPECT_TRUE(st.noDayFiles());
         EXPECT_EQ(Screen().Cursor(), crDefault);
     }
@@ -96,10 +97,10 @@ TEST(Analyse, RefusesNamesOutsideTheSlotTables) {
 TEST(Analyse, TinyPictureReadsOutsideAsBright) {
     Station st;
     st.d.Image1->Assign(TBitmap(1, 1, clBlack));
-    st.S.echo_height = 12;
+    st.S.analysis.echo_height = 12;
     st.d.Edit_f->SetText(st.image("12150000"));
     st.d.analyse();
-    EXPECT_EQ(st.S.image_counts[0], 51);  // columns 20, 32, ..., 620
+    EXPECT_EQ(st.S.analysis.image_counts[0], 51);  // columns 20, 32, ..., 620
     EXPECT_EQ(st.dayFile(), DayWith({{0, "00:00\t51\t51\t51\t0\t0\t0"}}));
 }
 

@@ -13,8 +13,8 @@ struct Page {
     Harness h;
     TPagesDlg& d;
     Page() : d(h.Start()) {
-        h.state.echo_height = 12;
-        h.state.threshold_factor = 2.8;
+        h.state.analysis.echo_height = 12;
+        h.state.analysis.threshold_factor = 2.8;
     }
     std::string picture(const std::string& name, const TBitmap& b) {
         std::string p = h.Path("hrofft/" + name);
@@ -29,7 +29,7 @@ struct Page {
     void expectIdle() {
         EXPECT_EQ(d.processbar->Position(), 0);
         EXPECT_EQ(Screen().Cursor(), crDefault);
-        EXPECT_EQ(d.png_object, nullptr);
+        EXPECT_EQ(d.S.analysis.png_object, nullptr);
         EXPECT_TRUE(std::filesystem::is_empty(h.Path("data")));
     }
 };
@@ -72,11 +72,11 @@ TEST(TestFile, ScansThePickedPictureAndSavesTheQpCopy) {
     EXPECT_EQ(whilePumping, crHourGlass);
     EXPECT_TRUE(p.h.dialogs.messages.empty());
     EXPECT_EQ(p.d.Edit_f->Text(), path);
-    EXPECT_EQ(p.h.state.image_file, path);
+    EXPECT_EQ(p.h.state.analysis.image_file, path);
 
     const TBitmap& shown = p.d.Image1->Bitmap();
     EXPECT_TRUE(shown == scanned(spectrogram, 12, 2.8));
-    EXPECT_EQ(p.h.state.image_counts, (std::array<int32_t, 8>{}));
+    EXPECT_EQ(p.h.state.analysis.image_counts, (std::array<int32_t, 8>{}));
     EXPECT_TRUE(LoadPNG(p.h.Path("hrofft/ab2612150420QP.png")) == shown);
     p.expectIdle();
 
@@ -87,8 +87,8 @@ TEST(TestFile, ReloadScansAFreshCopyWithTheCurrentTuning) {
     Page p;
     const TBitmap spectrogram = SpectrogramPicture();
     p.pick(p.picture("ab2612150420.png", spectrogram));
-    p.h.state.echo_height = 5;
-    p.h.state.threshold_factor = 1.5;
+    p.h.state.analysis.echo_height = 5;
+    p.h.state.analysis.threshold_factor = 1.5;
     p.d.reload->UserClick();
     EXPECT_TRUE(p.d.Image1->Bitmap() == scanned(spectrogram, 5, 1.5));
     EXPECT_FALSE(p.h.Exists("hrofft/ab2612150420QP.png"));

@@ -31,12 +31,12 @@ TEST(Tuning, ThresholdSteps) {
     TPagesDlg& d = h.Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
-        h.state.threshold_tenths = c.start;
-        h.state.hrofft_original_count = "Y";
+        h.state.analysis.threshold_tenths = c.start;
+        h.state.analysis.hrofft_original_count = "Y";
         d.UpDown1->UserPress(c.button);
         EXPECT_EQ(d.Edit_threshold->Text(), c.shown);
-        EXPECT_DOUBLE_EQ(h.state.threshold_factor, c.K);
-        EXPECT_EQ(h.Read("PROCESS.INI"), processIni("N", h.state.echo_height, std::stoi(c.shown)));
+        EXPECT_DOUBLE_EQ(h.state.analysis.threshold_factor, c.K);
+        EXPECT_EQ(h.Read("PROCESS.INI"), processIni("N", h.state.analysis.echo_height, std::stoi(c.shown)));
     }
     EXPECT_FALSE(d.CheckBoxhrofftoriginal->Checked());
     EXPECT_TRUE(h.dialogs.messages.empty());
@@ -56,34 +56,34 @@ TEST(Tuning, EchoHeightStepsWithinBounds) {
     TPagesDlg& d = h.Start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
-        h.state.echo_height = c.start;
+        h.state.analysis.echo_height = c.start;
         d.UpDown2->UserPress(c.button);
-        EXPECT_EQ(h.state.echo_height, c.after);
+        EXPECT_EQ(h.state.analysis.echo_height, c.after);
         EXPECT_EQ(d.Edit_echoheigh->Text(), std::to_string(c.after));
-        EXPECT_EQ(h.Read("PROCESS.INI"), processIni("N", c.after, h.state.threshold_tenths));
+        EXPECT_EQ(h.Read("PROCESS.INI"), processIni("N", c.after, h.state.analysis.threshold_tenths));
     }
 }
 
 TEST(Tuning, CountModeSwitch) {
     Harness h;
     TPagesDlg& d = h.Start();
-    h.state.echo_height = 17;
-    h.state.threshold_tenths = 31;
+    h.state.analysis.echo_height = 17;
+    h.state.analysis.threshold_tenths = 31;
     d.CheckBoxhrofftoriginal->UserClick();
     for (TControl* c : tuningControls(d)) EXPECT_FALSE(c->Visible()) << c->Name();
-    EXPECT_EQ(h.state.hrofft_original_count, "Y");
-    EXPECT_EQ(h.state.observing_method, "HROFFT count");
+    EXPECT_EQ(h.state.analysis.hrofft_original_count, "Y");
+    EXPECT_EQ(h.state.profile.observing_method, "HROFFT count");
     // The Observer page's edit shows the short text while the profile keeps the long one.
     EXPECT_EQ(d.obsmethod->Text(), "HROFFT");
     EXPECT_EQ(h.Read("PROCESS.INI"), processIni("Y", 17, 31));
 
     d.CheckBoxhrofftoriginal->UserClick();
     for (TControl* c : tuningControls(d)) EXPECT_TRUE(c->Visible()) << c->Name();
-    EXPECT_EQ(h.state.observing_method, "HROFFT Huegrid processing");
+    EXPECT_EQ(h.state.profile.observing_method, "HROFFT Huegrid processing");
     EXPECT_EQ(d.obsmethod->Text(), "HROFFT Huegrid processing");
     EXPECT_EQ(h.Read("PROCESS.INI"), processIni("N", 17, 31));
-    EXPECT_EQ(h.state.echo_height, 17);
-    EXPECT_EQ(h.state.threshold_tenths, 31);
+    EXPECT_EQ(h.state.analysis.echo_height, 17);
+    EXPECT_EQ(h.state.analysis.threshold_tenths, 31);
 
     // A tuning click goes back to the own scan in the file, not on the box.
     d.CheckBoxhrofftoriginal->UserClick();

@@ -76,9 +76,11 @@ struct HrofftStation : StartedHarness {
         SavePNG(EchoPicture(echoes), p);
         return p;
     }
-    std::string dayFile(const std::string& name) const { return h.Read("data/" + S.observer_name + "_" + name + ".dat"); }
+    std::string dayFile(const std::string& name) const {
+        return h.Read("data/" + S.profile.observer_name + "_" + name + ".dat");
+    }
     std::string vesk(const std::string& suffix, const std::string& mmyyyy = "122026") const {
-        return h.Read("vesk/" + S.observer_name + "_" + mmyyyy + suffix);
+        return h.Read("vesk/" + S.profile.observer_name + "_" + mmyyyy + suffix);
     }
 
     // Answers of the catch-up's boxes: bulletin note (when shown), QP copies

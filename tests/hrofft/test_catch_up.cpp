@@ -29,9 +29,9 @@ TEST(CatchUp, CountsTheMonthsImagesAndStartsLiveMode) {
     EXPECT_EQ(st.h.dialogs.openRequests[0].FileName, "*2612*.PNG");
     EXPECT_TRUE(st.shell.started.empty());
 
-    EXPECT_EQ(S.client_appli, "HROFFT");
-    EXPECT_EQ(S.observing_method, "HROFFT Huegrid processing");
-    EXPECT_EQ(S.image_prefix, st.h.Path("hrofft/img/ab"));
+    EXPECT_EQ(S.files.client_appli, "HROFFT");
+    EXPECT_EQ(S.profile.observing_method, "HROFFT Huegrid processing");
+    EXPECT_EQ(S.hrofft.image_prefix, st.h.Path("hrofft/img/ab"));
     EXPECT_EQ(st.dayFile("dec012026"), DayFileText({{0, Counted(2)}}));
     EXPECT_EQ(st.dayFile("dec022026"), DayFileText({{1, Counted(4)}}));
     EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{56, Counted(3)}}));
@@ -42,9 +42,9 @@ TEST(CatchUp, CountsTheMonthsImagesAndStartsLiveMode) {
     EXPECT_EQ(RowOf(st.vesk("vesk.TXT"), 1).substr(0, 9), " 01|  2 |");
     EXPECT_EQ(RowOf(st.vesk("vesk.TXT"), 3).substr(0, 9), " 03|??? |");
     EXPECT_TRUE(st.h.Exists("vesk/NAME_122026vesk_len_30db.TXT"));
-    EXPECT_EQ(S.month_table[1][0], 2);
-    EXPECT_EQ(S.month_table[15][9], 3);
-    EXPECT_EQ(S.month_table[15][10], -1);
+    EXPECT_EQ(S.month.table[1][0], 2);
+    EXPECT_EQ(S.month.table[15][9], 3);
+    EXPECT_EQ(S.month.table[15][10], -1);
     EXPECT_EQ(d.veskname->Caption(), "NAME_122026vesk.TXT");
     EXPECT_EQ(d.Page_control->ActivePage(), d.huegrid);
     EXPECT_EQ(d.pb1->Position(), 15);
@@ -54,7 +54,7 @@ TEST(CatchUp, CountsTheMonthsImagesAndStartsLiveMode) {
     EXPECT_TRUE(d.Live1->Checked());
     EXPECT_TRUE(d.Timer_live_hrofft.Enabled());
     EXPECT_EQ(S.busy, 0);
-    EXPECT_EQ(S.last_month, 12);
+    EXPECT_EQ(S.clock.last_month, 12);
 }
 
 TEST(CatchUp, WithTheBulletinOnlyTodayIsWalked) {
@@ -71,9 +71,9 @@ TEST(CatchUp, WithTheBulletinOnlyTodayIsWalked) {
     EXPECT_EQ(st.h.dialogs.messages[0].buttons, (TMsgDlgButtons{mbOK}));
     EXPECT_FALSE(st.h.Exists("data/NAME_dec012026.dat"));
     EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{0, Counted(1)}}));
-    EXPECT_EQ(S.month_table[3][1], 8);  // every day file of the month is still taken
-    EXPECT_EQ(S.month_table[15][0], 1);
-    EXPECT_EQ(S.month_table[1][0], -1);
+    EXPECT_EQ(S.month.table[3][1], 8);  // every day file of the month is still taken
+    EXPECT_EQ(S.month.table[15][0], 1);
+    EXPECT_EQ(S.month.table[1][0], -1);
 }
 
 TEST(CatchUp, CancelWithoutAFolderStillStartsLiveMode) {
@@ -82,8 +82,8 @@ TEST(CatchUp, CancelWithoutAFolderStillStartsLiveMode) {
     std::filesystem::remove_all(st.h.Path("hrofft"));
     st.h.Write("data/NAME_dec142026.dat", DayFileText({{0, Counted(6)}}));
     st.catchUp("");
-    EXPECT_EQ(S.image_prefix, "");
-    EXPECT_EQ(S.month_table[14][0], 6);
+    EXPECT_EQ(S.hrofft.image_prefix, "");
+    EXPECT_EQ(S.month.table[14][0], 6);
     EXPECT_TRUE(st.h.Exists("vesk/NAME_122026vesk_10db.TXT"));
     EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
     EXPECT_EQ(st.h.dialogs.messages.size(), 2u);  // the QP and HROFFT questions, no error
@@ -105,7 +105,7 @@ TEST(CatchUp, UnreadableImagesAreSkippedAndNamedOnce) {
     const std::string& box = st.h.dialogs.messages[2].text;
     EXPECT_EQ(box, "2 HROFFT image(s) could not be read and were skipped:\r\nab2612150030.png\r\nab2612150040.png");
     EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{0, Counted(1)}, {3, Counted(7)}, {5, Counted(3)}}));
-    EXPECT_EQ(S.month_table[15][0], 11);
+    EXPECT_EQ(S.month.table[15][0], 11);
     EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
 }
 
@@ -120,10 +120,10 @@ TEST(CatchUp, RefusesANameThatIsNoImageSlot) {
     };
     for (const char* name : {"ab2612151234.png", "ab2612150000QP.png", "ab2613150000.png", "ab2612322400.png", "x.png"}) {
         HrofftStation st;
-        st.S.client_appli = "MAnalyzer";
+        st.S.files.client_appli = "MAnalyzer";
         st.d.writetintsini();
         st.d.writeobserverini();
-        st.S.month_table[3][4] = 17;
+        st.S.month.table[3][4] = 17;
         st.d.vesk_factoryClick(&st.d);
         st.d.timer_update_manalyzer.SetEnabled(true);
         st.h.Write(std::string("hrofft/img/") + name, "");
@@ -133,9 +133,9 @@ TEST(CatchUp, RefusesANameThatIsNoImageSlot) {
         ASSERT_EQ(st.h.dialogs.messages.size(), 3u) << name;
         EXPECT_NE(st.h.dialogs.messages[2].text.find(name), std::string::npos) << name;
         EXPECT_EQ(files(st.h), before) << name;
-        EXPECT_EQ(st.S.client_appli, "MAnalyzer") << name;
-        EXPECT_EQ(st.S.month_table[3][4], 17) << name;
-        EXPECT_EQ(st.S.image_prefix, "") << name;
+        EXPECT_EQ(st.S.files.client_appli, "MAnalyzer") << name;
+        EXPECT_EQ(st.S.month.table[3][4], 17) << name;
+        EXPECT_EQ(st.S.hrofft.image_prefix, "") << name;
         EXPECT_TRUE(st.d.timer_update_manalyzer.Enabled()) << name;
         EXPECT_FALSE(st.d.Timer_live_hrofft.Enabled()) << name;
         EXPECT_EQ(st.S.busy, 0) << name;
@@ -149,7 +149,7 @@ TEST(CatchUp, AnotherMonthIsWalkedWholeAndNamed) {
     st.image("2611302350", 2);
     st.catchUp(first);
     EXPECT_EQ(st.dayFile("nov302026"), DayFileText({{143, Counted(2)}}));
-    EXPECT_EQ(S.month_table[30][23], 2);
+    EXPECT_EQ(S.month.table[30][23], 2);
     EXPECT_EQ(st.d.ComboBox1->Text(), "11");
     EXPECT_EQ(st.d.ComboBox3->Text(), "11");
     EXPECT_EQ(st.d.veskname->Caption(), "NAME_112026vesk.TXT");
@@ -166,10 +166,10 @@ TEST(CatchUp, OriginalCountHandsTheMonthToTheMarkCount) {
     st.h.dialogs.files = {first};
     st.d.HROFFT1Click(&st.d);
     EXPECT_EQ(st.h.dialogs.messages.size(), 1u);
-    EXPECT_EQ(st.S.observing_method, "HROFFT");
+    EXPECT_EQ(st.S.profile.observing_method, "HROFFT");
     // The walk ends after the mark count: the column scan counted no later image.
     EXPECT_EQ(st.h.Read("data/NAME_dec152026.dat").find("00:00\t1\t1\t1"), std::string::npos);
-    EXPECT_EQ(st.S.image_name, first);
+    EXPECT_EQ(st.S.hrofft.image_name, first);
 
     // The live step that follows does not take the mark count's images
     // again as late ones: their lines keep the marks' values.

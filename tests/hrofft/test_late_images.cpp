@@ -18,10 +18,10 @@ TDateTime at(int y, int mo, int d, int h, int mi, int s = 0) { return EncodeDate
 
 struct LiveStation : HrofftStation {
     explicit LiveStation(TDateTime now) : HrofftStation(now) {
-        S.image_prefix = h.Path("hrofft/img/ab");
-        S.client_appli = "HROFFT";
-        S.last_month = 12;
-        S.current_month_loaded = 1;
+        S.hrofft.image_prefix = h.Path("hrofft/img/ab");
+        S.files.client_appli = "HROFFT";
+        S.clock.last_month = 12;
+        S.month.current_month_loaded = 1;
         d.Timer_live_hrofft.SetEnabled(true);
     }
     void until(TDateTime t) { h.loop.AdvanceTo(t); }
@@ -58,7 +58,7 @@ TEST(LateImages, ABoxLeftOpenStopsNothing) {
     EXPECT_EQ(st.h.dialogs.messages[0].type, mtError);
     EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{62, Counted(4)}, {63, Counted(2)}}));
     EXPECT_EQ(st.cell(st.vesk("vesk_10db.TXT"), 15, 10), LevelCell(6));
-    EXPECT_EQ(st.S.month_table[15][10], 6);
+    EXPECT_EQ(st.S.month.table[15][10], 6);
     EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
 }
 
@@ -114,10 +114,10 @@ TEST(LateImages, ASleepAcrossTheMonthEndAndImagesCopiedHoursLate) {
     const std::string december = st.vesk("vesk_10db.TXT", "122026");
     EXPECT_EQ(st.cell(december, 31, 23), LevelCell(4));
     EXPECT_EQ(st.cell(st.vesk("vesk_10db.TXT", "012027"), 1, 0), LevelCell(4));
-    EXPECT_EQ(st.S.last_month, 1);
+    EXPECT_EQ(st.S.clock.last_month, 1);
     EXPECT_EQ(st.d.ComboBox1->Text(), "01");
     EXPECT_EQ(st.d.ComboBox2->Text(), "2027");
-    EXPECT_EQ(st.S.month_table[1][0], 4);
+    EXPECT_EQ(st.S.month.table[1][0], 4);
     ASSERT_EQ(st.h.dialogs.messages.size(), 1u);  // the corrupt image, once
 
     // Copied in by hand hours later, the 00:10 image still counts; nothing
@@ -126,7 +126,7 @@ TEST(LateImages, ASleepAcrossTheMonthEndAndImagesCopiedHoursLate) {
     st.image("2701010010", 3);
     st.until(at(2027, 1, 1, 4, 0, 5));
     EXPECT_EQ(st.dayFile("jan012027"), DayFileText({{0, Counted(2)}, {1, Counted(3)}, {2, Counted(2)}}));
-    EXPECT_EQ(st.S.month_table[1][0], 7);
+    EXPECT_EQ(st.S.month.table[1][0], 7);
     EXPECT_EQ(st.h.dialogs.messages.size(), 1u);
     EXPECT_TRUE(st.d.Timer_live_hrofft.Enabled());
     EXPECT_EQ(st.S.busy, 0);

@@ -16,10 +16,10 @@ TDateTime at(int y, int mo, int d, int h, int mi, int s = 0, int ms = 0) {
 
 // HROFFT live as the catch-up leaves it, images looked for in hrofft/img.
 void goLive(HrofftStation& st, int last_month) {
-    st.S.image_prefix = st.h.Path("hrofft/img/ab");
-    st.S.client_appli = "HROFFT";
-    st.S.last_month = last_month;
-    st.S.current_month_loaded = 1;
+    st.S.hrofft.image_prefix = st.h.Path("hrofft/img/ab");
+    st.S.files.client_appli = "HROFFT";
+    st.S.clock.last_month = last_month;
+    st.S.month.current_month_loaded = 1;
     st.d.Timer_live_hrofft.SetEnabled(true);
 }
 
@@ -33,10 +33,10 @@ TEST(LiveStep, TakesEachImageOnceInItsMarkMinute) {
     const std::string img = st.image("2612151010", 3);
     st.h.loop.AdvanceTo(at(2026, 12, 15, 10, 21, 0));
 
-    EXPECT_EQ(S.expected_image, st.h.Path("hrofft/img/ab2612151010.PNG"));
-    EXPECT_EQ(S.last_image, img);  // the name on disk
+    EXPECT_EQ(S.hrofft.expected_image, st.h.Path("hrofft/img/ab2612151010.PNG"));
+    EXPECT_EQ(S.hrofft.last_image, img);  // the name on disk
     EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{61, Counted(3)}}));
-    EXPECT_EQ(S.month_table[15][10], 3);
+    EXPECT_EQ(S.month.table[15][10], 3);
     EXPECT_EQ(RowOf(st.vesk("vesk.TXT"), 15).substr(53, 5), "| 3  ");  // rewritten from the table
     EXPECT_EQ(RowOf(st.vesk("vesk_10db.TXT"), 15).substr(53, 5), "|  3 ");
     EXPECT_EQ(d.veskname->Caption(), "NAME_122026vesk.TXT");
@@ -48,8 +48,8 @@ TEST(LiveStep, TakesEachImageOnceInItsMarkMinute) {
     st.image("2612151010", 5);
     st.image("2612151011", 5);
     st.h.loop.AdvanceTo(at(2026, 12, 15, 10, 22, 30));
-    EXPECT_EQ(S.expected_image, st.h.Path("hrofft/img/ab2612151011.PNG"));
-    EXPECT_EQ(S.live_minute, 11);
+    EXPECT_EQ(S.hrofft.expected_image, st.h.Path("hrofft/img/ab2612151011.PNG"));
+    EXPECT_EQ(S.hrofft.live_minute, 11);
     EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{61, Counted(3)}}));
     EXPECT_TRUE(st.h.dialogs.messages.empty());
 }
@@ -70,11 +70,11 @@ TEST(LiveStep, LooksOnlyAtTheMarks) {
     for (const Case& c : cases) {
         HrofftStation st(c.clock - 0.6 / 86400);
         goLive(st, 12);
-        if (c.prefix) st.S.image_prefix = c.prefix;
+        if (c.prefix) st.S.hrofft.image_prefix = c.prefix;
         st.image(c.stamp, 1);
         SavePNG(EchoPicture(1), st.h.Path(std::string(c.stamp) + ".png"));
         st.h.loop.AdvanceTo(c.clock + 0.5 / 86400);
-        EXPECT_EQ(st.S.live_minute, c.live_minute) << c.stamp;
+        EXPECT_EQ(st.S.hrofft.live_minute, c.live_minute) << c.stamp;
         EXPECT_TRUE(std::filesystem::is_empty(st.h.Path("data"))) << c.stamp;
     }
 }
@@ -98,16 +98,16 @@ TEST(LiveStep, TheLastImageOfTheYearGoesIntoDecember) {
         st.image("2612312350", 2);
         st.h.loop.AdvanceTo(at(2027, 1, 1, 0, 1, 0, 100));
 
-        EXPECT_EQ(S.expected_image, st.h.Path("hrofft/img/ab2612312350.PNG"));
+        EXPECT_EQ(S.hrofft.expected_image, st.h.Path("hrofft/img/ab2612312350.PNG"));
         EXPECT_EQ(st.dayFile("dec312026"), through_december ? DayFileText({{142, Counted(1)}, {143, Counted(2)}})
                                                             : DayFileText({{143, Counted(2)}}));
         EXPECT_EQ(RowOf(st.vesk("vesk_10db.TXT", "122026"), 31).substr(118, 5),
                   through_december ? "|  3 " : "|  2 ");
         // The month change ran when the clock's month was new; either way the
         // clock's month is named afterwards and its bulletin written.
-        EXPECT_EQ(S.last_month, 1);
-        EXPECT_EQ(S.month_str, "01");
-        EXPECT_EQ(S.year_str, "2027");
+        EXPECT_EQ(S.clock.last_month, 1);
+        EXPECT_EQ(S.month.month_str, "01");
+        EXPECT_EQ(S.month.year_str, "2027");
         EXPECT_EQ(st.d.ComboBox4->Text(), "2027");
         EXPECT_TRUE(st.h.Exists("vesk/NAME_012027vesk.TXT"));
         EXPECT_TRUE(st.h.dialogs.messages.empty());
@@ -145,7 +145,7 @@ TEST(LiveStep, ArmsTheTransferOncePerUploadMinute) {
         st.h.loop.AdvanceTo(at(2026, 12, 15, 10, 26, 0));
         EXPECT_EQ(armed, offline ? 0 : 3) << offline;  // 10:05, 10:15, 10:25
         EXPECT_EQ(st.d.ftp_live_bar->Position(), 26);
-        EXPECT_EQ(st.S.last_hour, 10);
+        EXPECT_EQ(st.S.clock.last_hour, 10);
     }
 }
 
@@ -187,13 +187,14 @@ TEST(LiveStep, ATickInsideTheProcessingLeavesItAlone) {
     d.Timer_live_hrofft.OnTimer = [&](TObject* s) {
         if (!S.busy) return live(s);
         ++inner;
-        const std::string edit = d.Edit_f->Text(), month = S.month_str, year = S.year_str, image = S.expected_image;
+        const std::string edit = d.Edit_f->Text(), month = S.month.month_str, year = S.month.year_str,
+                          image = S.hrofft.expected_image;
         const TColor lamp = d.led1->BrushColor();
         live(s);
         EXPECT_EQ(d.Edit_f->Text(), edit);
-        EXPECT_EQ(S.month_str, month);
-        EXPECT_EQ(S.year_str, year);
-        EXPECT_EQ(S.expected_image, image);
+        EXPECT_EQ(S.month.month_str, month);
+        EXPECT_EQ(S.month.year_str, year);
+        EXPECT_EQ(S.hrofft.expected_image, image);
         EXPECT_NE(d.led1->BrushColor(), lamp);
     };
     st.h.loop.AdvanceTo(at(2027, 1, 1, 0, 1, 0, 100));
@@ -276,7 +277,7 @@ TEST(LiveStep, ADayOfLiveRunning) {
     EXPECT_EQ(st.dayFile("dec152026"), DayFileText(taken));
     const std::string level = RowOf(st.vesk("vesk_10db.TXT"), 15);
     for (int hr = 0; hr < 24; ++hr) {
-        EXPECT_EQ(S.month_table[15][size_t(hr)], any[size_t(hr)] ? sums[size_t(hr)] : -1) << hr;
+        EXPECT_EQ(S.month.table[15][size_t(hr)], any[size_t(hr)] ? sums[size_t(hr)] : -1) << hr;
         EXPECT_EQ(level.substr(size_t(4 + 5 * hr), 4), any[size_t(hr)] ? LevelCell(sums[size_t(hr)]) : "??? ") << hr;
     }
     EXPECT_TRUE(any[7]);

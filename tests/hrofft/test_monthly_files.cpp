@@ -61,28 +61,28 @@ TEST(MonthlyFiles, SevenFilesFromTheDayFiles) {
     HrofftStation st;
     TPagesDlg& d = st.d;
     StationState& S = st.S;
-    S.client_appli = "HROFFT";
-    S.observer_name = "Station_A";
-    S.observer_first_name = "Ann";
-    S.observer_country = "France";
-    S.observer_city = "Lyon";
-    S.longitude_deg = "004";
-    S.longitude_min = "50";
-    S.longitude_sec = "12";
-    S.latitude_deg = "045";
-    S.latitude_min = "45";
-    S.latitude_sec = "30";
-    S.observing_method = "HROFFT count";
-    S.observer_remarks = "PC";
-    S.observer_frequency = "143.050";
-    S.observer_antenna = "Yagi";
-    S.antenna_azimuth = "90";
-    S.antenna_elevation = "10";
-    S.observer_preamplifier = "none";
-    S.observer_receiver = "SDR";
-    S.month_str = "02";
-    S.hrofft_year = 2024;
-    S.year_str = "2026";
+    S.files.client_appli = "HROFFT";
+    S.profile.observer_name = "Station_A";
+    S.profile.observer_first_name = "Ann";
+    S.profile.observer_country = "France";
+    S.profile.observer_city = "Lyon";
+    S.profile.longitude_deg = "004";
+    S.profile.longitude_min = "50";
+    S.profile.longitude_sec = "12";
+    S.profile.latitude_deg = "045";
+    S.profile.latitude_min = "45";
+    S.profile.latitude_sec = "30";
+    S.profile.observing_method = "HROFFT count";
+    S.profile.observer_remarks = "PC";
+    S.profile.observer_frequency = "143.050";
+    S.profile.observer_antenna = "Yagi";
+    S.profile.antenna_azimuth = "90";
+    S.profile.antenna_elevation = "10";
+    S.profile.observer_preamplifier = "none";
+    S.profile.observer_receiver = "SDR";
+    S.month.month_str = "02";
+    S.hrofft.year = 2024;
+    S.month.year_str = "2026";
     // Day 1: five "?" and one counted slot in hour 0, nothing in hour 23.
     st.h.Write("data/Station_A_feb012024.dat", DayFileText({{5, "3\t2\t1\t40\t20\t10"}}));
     // Day 2: one of each width in hours 0..5, hour 6 all zero.
@@ -96,7 +96,7 @@ TEST(MonthlyFiles, SevenFilesFromTheDayFiles) {
     d.Timer_live_hrofft.SetEnabled(false);
     d.veskbt_hrofftClick(&d);
 
-    EXPECT_EQ(S.year_str, "2024");
+    EXPECT_EQ(S.month.year_str, "2024");
     EXPECT_TRUE(d.Timer_live_hrofft.Enabled());
     const std::string header = "feb| 00h| 01h| 02h| 03h| 04h| 05h| 06h| 07h| 08h| 09h| 10h| 11h| 12h| 13h| 14h| 15h| 16h| "
                                "17h| 18h| 19h| 20h| 21h| 22h| 23h|";
@@ -131,21 +131,21 @@ TEST(MonthlyFiles, AFailedFileKeepsTheOldOnesAndTheLiveStep) {
     HrofftStation st;
     TPagesDlg& d = st.d;
     StationState& S = st.S;
-    S.observer_name = "Station_A";
-    S.month_str = "12";
-    S.hrofft_year = 2026;
+    S.profile.observer_name = "Station_A";
+    S.month.month_str = "12";
+    S.hrofft.year = 2026;
     st.h.Write("vesk/Station_A_122026vesk.TXT", "old bulletin\r\n");
     // A folder where the 20 dB length file should go: its replace fails.
     std::filesystem::create_directories(st.h.Path("vesk/Station_A_122026vesk_len_20db.TXT/x"));
 
     for (const char* source : {"HROFFT", "MSD"}) {
-        S.client_appli = source;
+        S.files.client_appli = source;
         d.Timer_live_hrofft.SetEnabled(true);
         st.h.dialogs.messages.clear();
         d.veskbt_hrofft->UserClick();
         ASSERT_EQ(st.h.dialogs.messages.size(), 1u) << source;
         EXPECT_EQ(st.h.dialogs.messages[0].type, mtError);
-        EXPECT_EQ(d.Timer_live_hrofft.Enabled(), S.client_appli == "HROFFT") << source;
+        EXPECT_EQ(d.Timer_live_hrofft.Enabled(), S.files.client_appli == "HROFFT") << source;
     }
     EXPECT_EQ(st.vesk("vesk.TXT"), "old bulletin\r\n");
     EXPECT_EQ(Lines(st.vesk("vesk_len_10db.TXT")).size(), 45u);
@@ -161,9 +161,9 @@ TEST(MonthlyFiles, DayFilesAreReadOnlyAsFarAsTheyCount) {
     HrofftStation st;
     TPagesDlg& d = st.d;
     StationState& S = st.S;
-    S.observer_name = "Station_A";
-    S.month_str = "02";
-    S.hrofft_year = 2024;
+    S.profile.observer_name = "Station_A";
+    S.month.month_str = "02";
+    S.hrofft.year = 2024;
     const std::string header = std::string(kDayFileHeader) + "\r\n";
     const off_t huge = off_t(128) << 20;
     ASSERT_TRUE(WriteWithHole(st.h.Path("data/Station_A_feb012024.dat"), header + "00:00\t3\t2\t1\t40\t20\t10\r\n",

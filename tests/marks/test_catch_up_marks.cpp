@@ -48,8 +48,8 @@ TEST(MarkCountCatchUp, FirstImageStartsTheCountOfTheWholeMonth) {
     // 09:30 keeps the marks: the column scan never ran after the count.
     EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{56, "1\t0\t0\t4\t0\t0"}, {57, "1\t1\t1\t7\t7\t7"}}));
     EXPECT_EQ(st.dayFile("dec202026"), DayFileText({{0, "1\t0\t0\t2\t0\t0"}}));
-    EXPECT_EQ(st.S.month_table[15][9], 2);  // the monthly files take the 10 dB counts
-    EXPECT_EQ(st.S.month_table[3][1], 8);
+    EXPECT_EQ(st.S.month.table[15][9], 2);  // the monthly files take the 10 dB counts
+    EXPECT_EQ(st.S.month.table[3][1], 8);
     EXPECT_FALSE(st.h.Exists("data/NAME_dec052026.dat"));
     const std::vector<std::string> shown = st.h.dialogs.Texts();
     EXPECT_NE(std::find(shown.begin(), shown.end(),

@@ -29,8 +29,8 @@ TBitmap marked(std::initializer_list<Run> runs) {
 
 struct Station : StartedHarness {
     Station() {
-        S.observer_name = "Station_A";
-        S.image_name = h.Path("hrofft/ab2612150420.png");
+        S.profile.observer_name = "Station_A";
+        S.hrofft.image_name = h.Path("hrofft/ab2612150420.png");
     }
     std::string image(const std::string& name) const { return h.Path("hrofft/" + name); }
     void write(const std::string& name, const TBitmap& b, const PngOptions& o = {}) const {
@@ -84,11 +84,11 @@ TEST(MarkCount, MonthOfImagesWritesEveryDayFile) {
     int busyInPump = -1;
     st.h.loop.Post([&] {
         busyInPump = S.busy;
-        S.month_str = "01";
-        S.year_str = "1999";
-        S.day_str = "09";
+        S.month.month_str = "01";
+        S.month.year_str = "1999";
+        S.month.day_str = "09";
     });
-    S.month_str = "07";
+    S.month.month_str = "07";
     d.Edit_f->SetText("old");
     d.Button1Click(d.Button1);
 
@@ -104,14 +104,14 @@ TEST(MarkCount, MonthOfImagesWritesEveryDayFile) {
     EXPECT_FALSE(st.h.Exists("data/Station_A_nov012026.dat"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(st.h.Path("data")), {}), 4);
 
-    EXPECT_EQ(S.skipped_images, std::vector<std::string>{st.image("ab2612020800.png")});
+    EXPECT_EQ(S.hrofft.skipped_images, std::vector<std::string>{st.image("ab2612020800.png")});
     EXPECT_EQ(d.pb1->Position(), 31);
-    EXPECT_EQ(S.day_str, "31");
-    EXPECT_EQ(S.month_str, "01");  // as the pump's timer left it
+    EXPECT_EQ(S.month.day_str, "31");
+    EXPECT_EQ(S.month.month_str, "01");  // as the pump's timer left it
     EXPECT_EQ(d.Edit_f->Text(), st.image("ab2612311000.png"));
     EXPECT_EQ(d.Image1->Bitmap(), LoadPNG(st.image("ab2612311000.png")));
-    EXPECT_EQ(S.slot_c10, SlotTable{});
-    EXPECT_EQ(S.slot_l30, SlotTable{});
+    EXPECT_EQ(S.analysis.slot_c10, SlotTable{});
+    EXPECT_EQ(S.analysis.slot_l30, SlotTable{});
     EXPECT_TRUE(st.h.dialogs.messages.empty());
     EXPECT_FALSE(d.Button1->Visible());
     EXPECT_EQ(d.Button1->Caption(), "Button1");
@@ -119,12 +119,12 @@ TEST(MarkCount, MonthOfImagesWritesEveryDayFile) {
 
 TEST(MarkCount, SetsTheNamesOfThePickedMonth) {
     Station st;
-    st.S.image_name = st.image("ab2602150420.png");
+    st.S.hrofft.image_name = st.image("ab2602150420.png");
     st.write("ab2602280000.png", marked({{10, 100, 101, Y}}));
     st.d.Button1Click(nullptr);
-    EXPECT_EQ(st.S.month_str, "02");
-    EXPECT_EQ(st.S.year_str, "2026");
-    EXPECT_EQ(st.S.day_str, "31");
+    EXPECT_EQ(st.S.month.month_str, "02");
+    EXPECT_EQ(st.S.month.year_str, "2026");
+    EXPECT_EQ(st.S.month.day_str, "31");
     EXPECT_EQ(st.h.Read("data/Station_A_feb282026.dat"), DayWith({{0, "00:00\t1\t0\t0\t2\t0\t0"}}));
 }
 
@@ -135,7 +135,7 @@ TEST(MarkCount, RefusesAPickedNameWithoutAMonth) {
     for (const std::string& name : {st.image("ab2613150420.png"), st.image("ab2600150420.png"),
                                     st.image("ab26ab150420.png"), st.image("abxx12150420.png"),
                                     std::string("12150420.png"), std::string("")}) {
-        st.S.image_name = name;
+        st.S.hrofft.image_name = name;
         st.h.dialogs.messages.clear();
         Application().Dispatch([&] { st.d.Button1Click(nullptr); });
         EXPECT_EQ(st.h.dialogs.Texts(), std::vector<std::string>{"Invalid HROFFT image name: " + name});

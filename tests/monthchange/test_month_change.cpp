@@ -18,15 +18,15 @@ const char* const kObserver = "Station_A";
 // the clock set by at().
 struct Station : StartedHarness {
     Station() {
-        S.observer_name_edit = "Station A";
-        S.observer_name = kObserver;
+        S.profile.observer_name_edit = "Station A";
+        S.profile.observer_name = kObserver;
         d.writeobserverini();  // the pages read it back when shown
-        S.echo_height = 3;
-        S.threshold_factor = 2.8;
+        S.analysis.echo_height = 3;
+        S.analysis.threshold_factor = 2.8;
         d.ftp_dsl->SetChecked(true);
         d.ftp_10mn->SetChecked(true);
         std::filesystem::create_directories(h.Path("hrofft/images"));
-        S.image_prefix = h.Path("hrofft/images/ab");
+        S.hrofft.image_prefix = h.Path("hrofft/images/ab");
         h.loop.Sleeps.clear();
     }
 
@@ -37,7 +37,7 @@ struct Station : StartedHarness {
     }
     // An HROFFT image as HROFFT writes it (lower-case extension).
     std::string image(const std::string& stamp, const TBitmap& pic = WorkedExamplePicture()) {
-        std::string p = S.image_prefix + stamp + ".png";
+        std::string p = S.hrofft.image_prefix + stamp + ".png";
         SavePNG(pic, p);
         return p;
     }
@@ -66,7 +66,7 @@ std::string BulletinWith(int month, int32_t v) {
 bool AllCells(const StationState& S, int32_t v) {
     for (int day = 1; day <= 31; ++day)
         for (int hr = 0; hr < 24; ++hr)
-            if (S.month_table[size_t(day)][size_t(hr)] != v) return false;
+            if (S.month.table[size_t(day)][size_t(hr)] != v) return false;
     return true;
 }
 
@@ -79,16 +79,16 @@ TEST(MonthChange, OtherSourceLeavesTheEndedMonthAlone) {
     Station st;
     StationState& S = st.S;
     TPagesDlg& d = st.d;
-    S.client_appli = "MSD";
-    S.last_month = 3;
-    S.last_minute = 0;
+    S.files.client_appli = "MSD";
+    S.clock.last_month = 3;
+    S.clock.last_minute = 0;
     st.image("2703312350");
     const std::string march = BulletinWith(3, 7);
     st.h.Write(st.bulletin("032027"), march);
     st.h.Write(st.bulletin("042027"), BulletinWith(4, 3));
     d.Timer_update_msd.SetEnabled(true);
     d.Timer_live_hrofft.SetEnabled(true);  // left over from the HROFFT run
-    S.daily_upload_hour = 17;
+    S.settings.daily_upload_hour = 17;
     st.at(2027, 4, 1, 0, 1);
 
     st.step();
@@ -98,31 +98,31 @@ TEST(MonthChange, OtherSourceLeavesTheEndedMonthAlone) {
     EXPECT_FALSE(d.Timer_transfer.Enabled());
     EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_update_msd"});
     // The image is recorded all the same, so no later step takes it up.
-    EXPECT_EQ(S.expected_image, S.image_prefix + "2703312350.PNG");
-    EXPECT_EQ(S.last_image, S.image_prefix + "2703312350.png");
-    EXPECT_EQ(d.Edit_f->Text(), S.expected_image);
+    EXPECT_EQ(S.hrofft.expected_image, S.hrofft.image_prefix + "2703312350.PNG");
+    EXPECT_EQ(S.hrofft.last_image, S.hrofft.image_prefix + "2703312350.png");
+    EXPECT_EQ(d.Edit_f->Text(), S.hrofft.expected_image);
 
     EXPECT_TRUE(AllCells(S, 3));
-    EXPECT_EQ(S.last_month, 4);
-    EXPECT_EQ(S.last_hour, 0);
-    EXPECT_EQ(S.last_minute, 1);
+    EXPECT_EQ(S.clock.last_month, 4);
+    EXPECT_EQ(S.clock.last_hour, 0);
+    EXPECT_EQ(S.clock.last_minute, 1);
     EXPECT_EQ(d.ftp_live_bar->Position(), 1);
-    EXPECT_EQ(S.daily_upload_hour, 17);
-    EXPECT_EQ(S.month_str, "04");
-    EXPECT_EQ(S.year_str, "2027");
-    EXPECT_EQ(S.yy_str, "27");
-    EXPECT_EQ(S.day_str, "01");
-    EXPECT_EQ(S.hour_str, "00");
-    EXPECT_EQ(S.minute_str, "01");
+    EXPECT_EQ(S.settings.daily_upload_hour, 17);
+    EXPECT_EQ(S.month.month_str, "04");
+    EXPECT_EQ(S.month.year_str, "2027");
+    EXPECT_EQ(S.hrofft.yy_str, "27");
+    EXPECT_EQ(S.month.day_str, "01");
+    EXPECT_EQ(S.hrofft.hour_str, "00");
+    EXPECT_EQ(S.hrofft.minute_str, "01");
     for (TComboBox* b : {d.ComboBox1, d.ComboBox3}) EXPECT_EQ(b->Text(), "04");
     for (TComboBox* b : {d.ComboBox2, d.ComboBox4}) EXPECT_EQ(b->Text(), "2027");
-    EXPECT_EQ(S.vesk_file_name, "Station_A_042027vesk.TXT");
-    EXPECT_EQ(ExtractFileName(S.jpg_file_name), "Station_A_042027.jpg");
-    EXPECT_EQ(S.png_file_name, "Station_A_042027.png");
-    EXPECT_EQ(S.current_file, st.h.Path(st.bulletin("042027")));
+    EXPECT_EQ(S.month.vesk_file_name, "Station_A_042027vesk.TXT");
+    EXPECT_EQ(ExtractFileName(S.month.jpg_file_name), "Station_A_042027.jpg");
+    EXPECT_EQ(S.month.png_file_name, "Station_A_042027.png");
+    EXPECT_EQ(S.files.current_file, st.h.Path(st.bulletin("042027")));
     EXPECT_EQ(d.veskname->Caption(), "Station_A_042027vesk.TXT");
-    EXPECT_EQ(S.current_month_loaded, 1);
-    EXPECT_EQ(S.distant_flag, 1);
+    EXPECT_EQ(S.month.current_month_loaded, 1);
+    EXPECT_EQ(S.files.distant_flag, 1);
     EXPECT_FALSE(d.ftp_no_live->Visible());
     EXPECT_NE(st.h.Read("TINTS.INI").find("[Client Appli]\r\nMSD\r\n"), std::string::npos);
 }
@@ -150,10 +150,10 @@ TEST(MonthChange, MeteorMsdTickAMinuteLate) {
     EXPECT_TRUE(st.h.dialogs.messages.empty());
     EXPECT_EQ(st.h.Read(st.bulletin("032027")), march);
     EXPECT_FALSE(st.h.Exists("data/Station_A_mar312027.dat"));
-    EXPECT_EQ(S.last_image, S.image_prefix + "2703312350.png");
-    EXPECT_EQ(S.month_table[1][0], 9);
+    EXPECT_EQ(S.hrofft.last_image, S.hrofft.image_prefix + "2703312350.png");
+    EXPECT_EQ(S.month.table[1][0], 9);
     EXPECT_NE(st.h.Read(st.bulletin("042027")).find(" 01| 9  |??? |"), std::string::npos);
-    EXPECT_EQ(S.last_month, 4);
+    EXPECT_EQ(S.clock.last_month, 4);
     EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_update_msd"});
 }
 
@@ -178,8 +178,8 @@ TEST(MonthChange, RestartsOnlyTheSourcesTimer) {
         SCOPED_TRACE(c.client);
         Station st;
         TPagesDlg& d = st.d;
-        st.S.client_appli = c.client;
-        st.S.last_month = 3;
+        st.S.files.client_appli = c.client;
+        st.S.clock.last_month = 3;
         st.image("2703312350");
         for (TTimer* t : d.live_timers()) t->SetEnabled(t != &d.Timer_update_streakv8 || c.streak_before);
         d.Timer_transfer.SetEnabled(true);
@@ -189,8 +189,8 @@ TEST(MonthChange, RestartsOnlyTheSourcesTimer) {
         EXPECT_EQ(st.running(), c.after);
         EXPECT_TRUE(d.Timer_transfer.Enabled());
         EXPECT_FALSE(st.h.Exists("data/Station_A_mar312027.dat"));
-        EXPECT_EQ(st.S.expected_image, st.S.image_prefix + "2703312349.PNG");
-        EXPECT_TRUE(st.S.last_image.empty());
+        EXPECT_EQ(st.S.hrofft.expected_image, st.S.hrofft.image_prefix + "2703312349.PNG");
+        EXPECT_TRUE(st.S.hrofft.last_image.empty());
     }
 }
 
@@ -212,7 +212,7 @@ TEST(MonthChange, WatchWithoutNewBulletinKeepsAnEmptyTable) {
     EXPECT_TRUE(AllCells(S, -1));
     EXPECT_EQ(st.d.StringGrid1->Cell(1, 1), "");
     EXPECT_EQ(st.running(), std::vector<std::string>{"timer_update_vesk_live"});
-    EXPECT_EQ(S.last_month, 4);
+    EXPECT_EQ(S.clock.last_month, 4);
     EXPECT_EQ(st.d.veskname->Caption(), "Station_A_042027vesk.TXT");
     EXPECT_FALSE(st.h.Exists(st.bulletin("042027")));
 }
@@ -226,10 +226,10 @@ TEST(MonthChange, HrofftImageDueIsCountedFirst) {
     Station st;
     StationState& S = st.S;
     TPagesDlg& d = st.d;
-    S.client_appli = "HROFFT";
-    S.last_month = 3;
-    S.current_month_loaded = 1;
-    S.last_image = S.image_prefix + "2703312340.png";
+    S.files.client_appli = "HROFFT";
+    S.clock.last_month = 3;
+    S.month.current_month_loaded = 1;
+    S.hrofft.last_image = S.hrofft.image_prefix + "2703312340.png";
     st.image("2703312350");
     d.Timer_live_hrofft.SetEnabled(true);
     int busyInPump = -1;
@@ -243,8 +243,8 @@ TEST(MonthChange, HrofftImageDueIsCountedFirst) {
     EXPECT_EQ(st.h.loop.Sleeps, std::vector<unsigned>{1000});
     EXPECT_TRUE(d.Live1->Checked());
     EXPECT_TRUE(d.Timer_transfer.Enabled());
-    EXPECT_EQ(S.last_image, S.image_prefix + "2703312350.png");
-    EXPECT_FALSE(d.png_object);
+    EXPECT_EQ(S.hrofft.last_image, S.hrofft.image_prefix + "2703312350.png");
+    EXPECT_FALSE(d.S.analysis.png_object);
     EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
 
     const std::string day = st.h.Read("data/Station_A_mar312027.dat");
@@ -268,8 +268,8 @@ TEST(MonthChange, HrofftImageDueIsCountedFirst) {
         EXPECT_EQ(f.find("  2 "), std::string::npos) << suffix;
     }
     EXPECT_TRUE(AllCells(S, -1));
-    EXPECT_EQ(S.month_str, "04");
-    EXPECT_EQ(S.hrofft_year, 2027);
+    EXPECT_EQ(S.month.month_str, "04");
+    EXPECT_EQ(S.hrofft.year, 2027);
 
     // A second call in the same minute finds the image handled.
     st.h.loop.Sleeps.clear();
@@ -288,17 +288,17 @@ TEST(MonthChange, LiveStepAcrossTheYearEnd) {
     StationState& S = st.S;
     TPagesDlg& d = st.d;
     d.no_internet->SetChecked(true);
-    S.client_appli = "HROFFT";
-    S.current_month_loaded = 1;
-    S.last_month = 12;
+    S.files.client_appli = "HROFFT";
+    S.month.current_month_loaded = 1;
+    S.clock.last_month = 12;
     st.image("2612312350");
     st.at(2027, 1, 1, 0, 0, 59);
-    S.last_minute = 0;
+    S.clock.last_minute = 0;
     d.Timer_live_hrofft.SetEnabled(true);
     st.h.loop.Advance(1500);
 
     EXPECT_TRUE(st.h.dialogs.messages.empty());
-    EXPECT_EQ(S.last_image, S.image_prefix + "2612312350.png");
+    EXPECT_EQ(S.hrofft.last_image, S.hrofft.image_prefix + "2612312350.png");
     EXPECT_TRUE(st.h.loop.Sleeps.empty());
     EXPECT_FALSE(d.Timer_transfer.Enabled());
     EXPECT_NE(st.h.Read("data/Station_A_dec312026.dat").find("\r\n23:50\t2\t2\t2\t0\t0\t0\r\n"), std::string::npos);
@@ -312,7 +312,7 @@ TEST(MonthChange, LiveStepAcrossTheYearEnd) {
     EXPECT_EQ(d.ComboBox1->Text(), "01");
     EXPECT_EQ(d.ComboBox2->Text(), "2027");
     EXPECT_EQ(d.veskname->Caption(), "Station_A_012027vesk.TXT");
-    EXPECT_EQ(S.last_month, 1);
+    EXPECT_EQ(S.clock.last_month, 1);
     EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
 }
 
@@ -337,8 +337,8 @@ TEST(MonthChange, FileErrorStillRestartsTheSource) {
         SCOPED_TRACE(c.blocked);
         Station st;
         StationState& S = st.S;
-        S.client_appli = c.client;
-        S.last_month = 3;
+        S.files.client_appli = c.client;
+        S.clock.last_month = 3;
         st.image("2703312350");
         const std::string march = BulletinWith(3, 6);
         st.h.Write(st.bulletin("032027"), march);
@@ -351,7 +351,7 @@ TEST(MonthChange, FileErrorStillRestartsTheSource) {
         EXPECT_EQ(st.h.dialogs.messages[0].type, mtError);
         EXPECT_EQ(st.running(), std::vector<std::string>{c.timer});
         EXPECT_EQ(st.h.Read(st.bulletin("032027")), march);
-        EXPECT_EQ(S.last_month, c.last_month);
+        EXPECT_EQ(S.clock.last_month, c.last_month);
         EXPECT_EQ(S.busy, 0);
     }
 }
@@ -363,21 +363,21 @@ TEST(MonthChange, FileErrorStillRestartsTheSource) {
 TEST(MonthChange, ImageWithoutFolderOrNotYetWhole) {
     {
         Station st;
-        st.S.client_appli = "HROFFT";
-        st.S.image_prefix.clear();
+        st.S.files.client_appli = "HROFFT";
+        st.S.hrofft.image_prefix.clear();
         SavePNG(WorkedExamplePicture(), st.h.Path("2703312350.PNG"));
         st.at(2027, 4, 1, 0, 1);
         st.step();
         EXPECT_TRUE(st.h.dialogs.messages.empty());
         EXPECT_FALSE(st.h.Exists("data/Station_A_mar312027.dat"));
-        EXPECT_EQ(st.S.last_image, "2703312350.PNG");
+        EXPECT_EQ(st.S.hrofft.last_image, "2703312350.PNG");
         EXPECT_TRUE(st.h.loop.Sleeps.empty());
     }
     {
         Station st;
         StationState& S = st.S;
-        S.client_appli = "HROFFT";
-        S.last_month = 3;
+        S.files.client_appli = "HROFFT";
+        S.clock.last_month = 3;
         const std::string png = st.image("2703312350");
         const std::string whole = st.h.Read(png);
         st.h.Write(png, whole.substr(0, whole.size() / 2));
@@ -388,9 +388,9 @@ TEST(MonthChange, ImageWithoutFolderOrNotYetWhole) {
         ASSERT_EQ(st.h.dialogs.messages.size(), 1u);
         EXPECT_EQ(st.h.Read(st.bulletin("032027")), march);
         EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
-        EXPECT_FALSE(st.d.png_object);
+        EXPECT_FALSE(st.d.S.analysis.png_object);
         EXPECT_EQ(S.busy, 0);
-        EXPECT_EQ(S.last_month, 3);
+        EXPECT_EQ(S.clock.last_month, 3);
 
         st.h.loop.Advance(1000);  // still half written: no second box
         EXPECT_EQ(st.h.dialogs.messages.size(), 1u);
@@ -399,8 +399,8 @@ TEST(MonthChange, ImageWithoutFolderOrNotYetWhole) {
         EXPECT_EQ(st.h.dialogs.messages.size(), 1u);
         EXPECT_NE(st.h.Read("data/Station_A_mar312027.dat").find("\r\n23:50\t2\t2\t2\t0\t0\t0\r\n"),
                   std::string::npos);
-        EXPECT_EQ(S.last_month, 4);
-        EXPECT_EQ(S.month_str, "04");
+        EXPECT_EQ(S.clock.last_month, 4);
+        EXPECT_EQ(S.month.month_str, "04");
         EXPECT_EQ(st.running(), std::vector<std::string>{"Timer_live_hrofft"});
     }
 }
@@ -412,8 +412,8 @@ TEST(MonthChange, ImageWithoutFolderOrNotYetWhole) {
 TEST(MonthChange, AnUnwritableNewBulletinIsNamedOnceAndTheMonthStillMoves) {
     Station st;
     StationState& S = st.S;
-    S.client_appli = "HROFFT";
-    S.last_month = 3;
+    S.files.client_appli = "HROFFT";
+    S.clock.last_month = 3;
     st.d.no_internet->SetChecked(true);
     st.h.Write(st.bulletin("042027"), BulletinWith(4, 1));
     chmod(st.h.Path(st.bulletin("042027")).c_str(), 0444);
@@ -431,7 +431,7 @@ TEST(MonthChange, AnUnwritableNewBulletinIsNamedOnceAndTheMonthStillMoves) {
     EXPECT_EQ(st.d.ComboBox3->Text(), "04");
     EXPECT_EQ(st.d.ComboBox4->Text(), "2027");
     EXPECT_EQ(st.d.veskname->Caption(), "Station_A_042027vesk.TXT");
-    EXPECT_EQ(S.last_month, 4);
+    EXPECT_EQ(S.clock.last_month, 4);
     const std::string april = st.h.Read("data/Station_A_apr012027.dat");
     for (const char* slot : {"00:00", "00:40"})
         EXPECT_NE(april.find(std::string("\r\n") + slot + "\t2\t2\t2\t0\t0\t0\r\n"), std::string::npos) << slot;

@@ -30,7 +30,7 @@ TEST(AccentedPaths, StationFolderUnderAnAccentedName) {
 
     TPagesDlg& d = h.Start();
     EXPECT_TRUE(h.dialogs.messages.empty()) << h.dialogs.messages.front().text;
-    EXPECT_EQ(h.state.app_directory, folder.ansi);
+    EXPECT_EQ(h.state.files.app_directory, folder.ansi);
     EXPECT_EQ(d.Image1->Picture().Pixel(0, 0), clGray);  // the placeholder was found
     h.Destroy();
 
@@ -56,10 +56,10 @@ TEST(AccentedPaths, BulletinPickedInAnAccentedFolder) {
     Application().Dispatch([&] { d.OpenVESKFile1Click(nullptr); });
 
     EXPECT_TRUE(h.dialogs.messages.empty()) << h.dialogs.messages.front().text;
-    EXPECT_EQ(h.state.distant_directory, folder.ansi);
-    EXPECT_EQ(h.state.current_file, folder.ansi + "/Station_122026vesk.TXT");
-    EXPECT_EQ(h.state.month_table[5][1], 7);
-    EXPECT_EQ(h.state.month_table[31][23], 12345);
+    EXPECT_EQ(h.state.files.distant_directory, folder.ansi);
+    EXPECT_EQ(h.state.files.current_file, folder.ansi + "/Station_122026vesk.TXT");
+    EXPECT_EQ(h.state.month.table[5][1], 7);
+    EXPECT_EQ(h.state.month.table[31][23], 12345);
     EXPECT_EQ(fs::current_path(), fs::path(folder.utf8));
     EXPECT_EQ(GetCurrentDir(), folder.ansi);
     const std::string tints = h.Read("TINTS.INI");
@@ -92,7 +92,7 @@ TEST(ReadOnlyFiles, BulletinAndSettingsAreRefusedAndKept) {
     const std::string bulletin = h.Path("vesk/NAME_032026vesk.TXT");
     const std::string old = h.Read(bulletin);
     ASSERT_FALSE(old.empty());
-    h.state.month_table[1][0] = 77;
+    h.state.month.table[1][0] = 77;
     chmod(bulletin.c_str(), 0444);
     d.saveveskbt->UserClick();
     ASSERT_EQ(h.dialogs.messages.size(), 1u);
@@ -101,7 +101,7 @@ TEST(ReadOnlyFiles, BulletinAndSettingsAreRefusedAndKept) {
 
     const std::string tints = h.Read("TINTS.INI");
     chmod(h.Path("TINTS.INI").c_str(), 0444);
-    h.state.language = "FR";
+    h.state.settings.language = "FR";
     EXPECT_THROW(d.writetintsini(), EInOutError);
     EXPECT_EQ(h.Read("TINTS.INI"), tints);
     chmod(h.Path("TINTS.INI").c_str(), 0644);  // the window writes it once more on its way out

@@ -143,8 +143,8 @@ TEST(ObserverPage, ShowFillsNormalisesAndChoosingACountryKeepsItsBlank) {
     EXPECT_EQ(d.long_sedit->Text(), "00");
     EXPECT_EQ(d.lat_dedit->Text(), "45");
     EXPECT_EQ(d.lat_mnedit->Text(), "05");
-    EXPECT_EQ(h.state.longitude_deg, "007");
-    EXPECT_EQ(h.state.latitude_min, "05");
+    EXPECT_EQ(h.state.profile.longitude_deg, "007");
+    EXPECT_EQ(h.state.profile.latitude_min, "05");
     EXPECT_TRUE(d.east_rbt->Checked());
     EXPECT_TRUE(d.north_rbt->Checked());
     EXPECT_EQ(d.name_edit->Text(), "Obs_Site");
@@ -154,17 +154,17 @@ TEST(ObserverPage, ShowFillsNormalisesAndChoosingACountryKeepsItsBlank) {
     int fr = 0;
     while (d.countryselect->Items[size_t(fr)] != "Germany ") ++fr;
     d.countryselect->UserPick(fr);
-    EXPECT_EQ(h.state.observer_country, "Germany ");
+    EXPECT_EQ(h.state.profile.observer_country, "Germany ");
 
     // The length limits apply to what the user types.
     d.long_dedit->UserType("12345");
     d.lat_dedit->UserType("123");
     d.azdeg->UserType("3600");
     d.eld->UserType("900");
-    EXPECT_EQ(h.state.longitude_deg, "123");
-    EXPECT_EQ(h.state.latitude_deg, "12");
-    EXPECT_EQ(h.state.antenna_azimuth, "360");
-    EXPECT_EQ(h.state.antenna_elevation, "90");
+    EXPECT_EQ(h.state.profile.longitude_deg, "123");
+    EXPECT_EQ(h.state.profile.latitude_deg, "12");
+    EXPECT_EQ(h.state.profile.antenna_azimuth, "360");
+    EXPECT_EQ(h.state.profile.antenna_elevation, "90");
 }
 
 TEST(ObserverPage, SignRemindersAndTwoDotWarnings) {
@@ -188,7 +188,7 @@ TEST(ObserverPage, SignRemindersAndTwoDotWarnings) {
     for (const char* t : {"2", "2.", "2.3", "2.3.", "2.3.4"}) d.longmapedit->UserType(t);
     EXPECT_EQ(count(h.dialogs, "Error in area : Longitude decimal -> 2 dot ?"), 2);
     EXPECT_EQ(d.longmapedit->Text(), "2.3.4");
-    EXPECT_EQ(h.state.longitude_decimal, "2.3.4");
+    EXPECT_EQ(h.state.profile.longitude_decimal, "2.3.4");
     d.latgmapedit->UserType("1..");
     EXPECT_EQ(count(h.dialogs, "Error in area : Latitude decimal -> 2 dot ?"), 1);
     EXPECT_EQ(h.dialogs.messages.back().type, mtInformation);
@@ -253,12 +253,12 @@ TEST(ProfileGate, DefaultProfileLocksAfter200msThenSavingACompleteOneUnlocks) {
     EXPECT_TRUE(d.ftp_start->Enabled());
     EXPECT_TRUE(d.jpgeveryday->Enabled());
     EXPECT_FALSE(d.timer_go.Enabled());
-    EXPECT_EQ(h.state.day_str, "15");
-    EXPECT_EQ(h.state.month_str, "12");
-    EXPECT_EQ(h.state.year_str, "2026");
-    EXPECT_EQ(h.state.clock_hour, 10);
-    EXPECT_EQ(h.state.longitude_sign, "-");
-    EXPECT_EQ(h.state.latitude_sign, "+");
+    EXPECT_EQ(h.state.month.day_str, "15");
+    EXPECT_EQ(h.state.month.month_str, "12");
+    EXPECT_EQ(h.state.month.year_str, "2026");
+    EXPECT_EQ(h.state.clock.hour, 10);
+    EXPECT_EQ(h.state.profile.longitude_sign, "-");
+    EXPECT_EQ(h.state.profile.latitude_sign, "+");
     EXPECT_EQ(count(h.dialogs, kReminder), 1);
 
     // Saving an incomplete one hides the tabs again after 200 ms.
@@ -320,7 +320,7 @@ TEST(ProfileGate, WhatWasTypedOutlivesAPageChangeByTheProgram) {
         EXPECT_NE(h.Read("OBSERVER.INI").find("[CITY]\r\nRome\r\n"), std::string::npos);
         if (!backToObserver) d.Page_control->UserSelectPage(d.observerp);
         EXPECT_EQ(d.cityedit->Text(), "Rome");
-        EXPECT_EQ(h.state.observer_city, "Rome");
+        EXPECT_EQ(h.state.profile.observer_city, "Rome");
     }
 }
 
@@ -337,7 +337,7 @@ TEST(ProfileGate, TwoCharacterNameLocksTheLiveVeskEntryAtTheNextEmailChange) {
     d.email_edit->UserType("obs2@host.example");
     EXPECT_FALSE(d.AllVESKfiles1->Enabled());
     EXPECT_FALSE(d.timer_update_vesk_live.Enabled());
-    EXPECT_EQ(h.state.observer_email_coded, ScrambleEmail("obs2@host.example"));
+    EXPECT_EQ(h.state.profile.observer_email_coded, ScrambleEmail("obs2@host.example"));
 
     // A good name with a bad address locks it too; a good pair never unlocks.
     d.name_edit->UserType("Alba");
@@ -393,7 +393,7 @@ TEST(ProfileFile, LongEmailRoundTrips) {
     h.Destroy();
     h.state = StationState{};
     TPagesDlg& again = h.StartShown();
-    EXPECT_EQ(h.state.observer_email, address);
+    EXPECT_EQ(h.state.profile.observer_email, address);
     EXPECT_EQ(again.email_edit->Text(), address);
 }
 
@@ -404,7 +404,7 @@ TEST(ProfileFile, EmDashInTheEmailIsDropped) {
     TPagesDlg& d = h.StartShown();
     d.email_edit->UserType("ab\x97" "cd\x90@host\x9D");
     EXPECT_EQ(d.email_edit->Text(), "abcd@host");
-    EXPECT_EQ(h.state.observer_email, "abcd@host");
+    EXPECT_EQ(h.state.profile.observer_email, "abcd@host");
     d.save_obs->UserClick();
     const std::string file = h.Read("OBSERVER.INI");
     int lines = 0;
@@ -413,7 +413,7 @@ TEST(ProfileFile, EmDashInTheEmailIsDropped) {
     h.Destroy();
     h.state = StationState{};
     h.StartShown();
-    EXPECT_EQ(h.state.observer_email, "abcd@host");
+    EXPECT_EQ(h.state.profile.observer_email, "abcd@host");
 }
 
 TEST(ProfileFile, TypedNameNeverNamesAPathOutsideItsFolder) {
@@ -431,9 +431,10 @@ TEST(ProfileFile, TypedNameNeverNamesAPathOutsideItsFolder) {
     };
     for (const Case& c : cases) {
         d.name_edit->UserType(c.typed);
-        EXPECT_EQ(h.state.observer_name, c.observer_name) << c.typed;
+        EXPECT_EQ(h.state.profile.observer_name, c.observer_name) << c.typed;
         for (const char* folder : {"vesk", "img", "data"}) {
-            std::filesystem::path f = (dir / folder / (h.state.observer_name + "_12_2026vesk.TXT")).lexically_normal();
+            std::filesystem::path f =
+                (dir / folder / (h.state.profile.observer_name + "_12_2026vesk.TXT")).lexically_normal();
             EXPECT_EQ(f.parent_path(), dir / folder) << c.typed;
         }
     }
@@ -447,14 +448,14 @@ TEST(ProfileFile, TypedNameNeverNamesAPathOutsideItsFolder) {
     EXPECT_TRUE(h.Exists("vesk/.._.._x_122026vesk.TXT"));
     EXPECT_TRUE(h.Exists("img/.._.._x_122026.png"));
     EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "x_122026vesk.TXT"));
-    std::filesystem::path day(DayFilePath(h.dir, h.state.observer_name, "12", "15", "2026"));
+    std::filesystem::path day(DayFilePath(h.dir, h.state.profile.observer_name, "12", "15", "2026"));
     EXPECT_EQ(day.lexically_normal().parent_path(), dir / "data");
 
     // Saved and read back, the dots go too.
     d.name_edit->UserType("../../x");
     d.save_obs->UserClick();
     EXPECT_NE(h.Read("OBSERVER.INI").find("[NAME]\r\n../../x\r\n"), std::string::npos);
-    EXPECT_EQ(h.state.observer_name, "______x");
+    EXPECT_EQ(h.state.profile.observer_name, "______x");
 }
 
 // ---------------------------------------------------------------- About box and links

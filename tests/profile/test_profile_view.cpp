@@ -105,7 +105,7 @@ TEST_F(GateView, DefaultProfileLocksTheWindowAndASavedCompleteOneUnlocksIt) {
     int france = country->findText("France ");
     ASSERT_GE(france, 0);
     emit country->activated(france);
-    EXPECT_EQ(h.state.observer_country, "France ");
+    EXPECT_EQ(h.state.profile.observer_country, "France ");
     widget<QRadioButton>(d.west_rbt)->click();
     widget<QRadioButton>(d.sud_rbt)->click();
     widget<QPushButton>(d.save_obs)->click();
@@ -119,7 +119,7 @@ TEST_F(GateView, DefaultProfileLocksTheWindowAndASavedCompleteOneUnlocksIt) {
     EXPECT_TRUE(menu("Live")->menu()->actions()[1]->isEnabled());  // "VESK file"
     EXPECT_TRUE(widget<QPushButton>(d.Button3)->isEnabled());
     EXPECT_EQ(h.dialogs.messages.size(), 1u);
-    EXPECT_EQ(h.state.longitude_sign, "+");
-    EXPECT_EQ(h.state.latitude_sign, "-");
+    EXPECT_EQ(h.state.profile.longitude_sign, "+");
+    EXPECT_EQ(h.state.profile.latitude_sign, "-");
     EXPECT_EQ(widget<QLineEdit>(d.long_dedit)->text(), "000");
 }

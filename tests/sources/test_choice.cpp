@@ -49,7 +49,7 @@ TEST(SourceChoice, EachSourceImportsWritesAndStartsItsTimer) {
         for (const auto& f : c.files) st.Copy(f);
         d.Timer_live_hrofft.SetEnabled(true);
         d.timer_update_vesk_live.SetEnabled(true);
-        st.S().transfer_done_count = 4;
+        st.S().upload.transfer_done_count = 4;
         st.h.dialogs.files.push_back(st.src(c.chosen));
 
         st.Click([&](TPagesDlg& w) { (w.*c.choose)(nullptr); });
@@ -59,13 +59,13 @@ TEST(SourceChoice, EachSourceImportsWritesAndStartsItsTimer) {
         EXPECT_EQ(st.h.dialogs.openRequests[0].Filter, c.filter);
         EXPECT_EQ(st.h.dialogs.openRequests[0].InitialDir, st.h.dir);
         EXPECT_EQ(Running(d), std::vector<TTimer*>{&(d.*c.timer)});
-        EXPECT_EQ(st.S().client_appli, c.name);
-        EXPECT_EQ(st.S().observing_method, c.name);
-        EXPECT_EQ(st.S().distant_directory, st.src());
+        EXPECT_EQ(st.S().files.client_appli, c.name);
+        EXPECT_EQ(st.S().profile.observing_method, c.name);
+        EXPECT_EQ(st.S().files.distant_directory, st.src());
         EXPECT_NE(st.h.Read("TINTS.INI").find(std::string("[Client Appli]\r\n") + c.name + "\r\n"), std::string::npos);
-        EXPECT_EQ(st.S().transfer_done_count, 0);
-        EXPECT_EQ(st.S().last_month, 3);
-        EXPECT_EQ(st.S().last_hour, 10);
+        EXPECT_EQ(st.S().upload.transfer_done_count, 0);
+        EXPECT_EQ(st.S().clock.last_month, 3);
+        EXPECT_EQ(st.S().clock.last_hour, 10);
 
         MonthTable want = Empty();
         for (const auto& [day, hour, count] : c.cells) want[size_t(day)][size_t(hour)] = count;
@@ -73,8 +73,8 @@ TEST(SourceChoice, EachSourceImportsWritesAndStartsItsTimer) {
         ASSERT_EQ(lines.size(), 49u);
         EXPECT_EQ(lines[0], BulletinHeader(3));
         for (int day = 1; day <= 31; ++day) EXPECT_EQ(lines[size_t(day)], BulletinDayRow(day, want[size_t(day)]));
-        for (int day = 1; day <= 31; ++day) EXPECT_EQ(st.S().month_table[size_t(day)], want[size_t(day)]) << day;
-        EXPECT_EQ(st.S().current_file, st.h.Path("vesk/NAME_032024vesk.TXT"));
+        for (int day = 1; day <= 31; ++day) EXPECT_EQ(st.S().month.table[size_t(day)], want[size_t(day)]) << day;
+        EXPECT_EQ(st.S().files.current_file, st.h.Path("vesk/NAME_032024vesk.TXT"));
         EXPECT_EQ(d.StringGrid1->Cell(c.cells[0][0], c.cells[0][1] + 1), IntToStr(c.cells[0][2]));
         // The chart image saved with the bulletin shows the imported counts.
         EXPECT_EQ(LoadPNG(st.h.Path("img/NAME_032024.png")), d.colorimg->Bitmap());
@@ -100,22 +100,22 @@ TEST(SourceChoice, CancelKeepsTheRunningSourceAndAnotherChoiceReplacesIt) {
     st.Copy("1-3-24.hor");
     st.h.dialogs.files.push_back(st.src("15032024.sta"));
     st.Click([](TPagesDlg& w) { w.Streakv801Click(nullptr); });
-    const MonthTable shown = st.S().month_table;
+    const MonthTable shown = st.S().month.table;
     d.Page_control->SetActivePage(d.TabSheet1);
 
     st.h.loop.Advance(60 * 60 * 1000);  // into hour 11
     st.Click([](TPagesDlg& w) { w.MSD1Click(nullptr); });  // no file left to pick: Cancel
     EXPECT_EQ(Running(d), std::vector<TTimer*>{&d.Timer_update_streakv8});
-    EXPECT_EQ(st.S().client_appli, "Streak v 8");
-    EXPECT_EQ(st.S().month_table, shown);
-    EXPECT_EQ(st.S().last_hour, 11);
+    EXPECT_EQ(st.S().files.client_appli, "Streak v 8");
+    EXPECT_EQ(st.S().month.table, shown);
+    EXPECT_EQ(st.S().clock.last_hour, 11);
     EXPECT_EQ(d.Page_control->ActivePage(), d.huegrid);
     EXPECT_EQ(MenuBar(d), kUnlocked);
 
     st.h.dialogs.files.push_back(st.src("1-3-24.hor"));
     st.Click([](TPagesDlg& w) { w.MSD1Click(nullptr); });
     EXPECT_EQ(Running(d), std::vector<TTimer*>{&d.Timer_update_msd});
-    EXPECT_EQ(st.S().client_appli, "MSD");
+    EXPECT_EQ(st.S().files.client_appli, "MSD");
     EXPECT_TRUE(st.Errors().empty());
 }
 
@@ -137,7 +137,7 @@ TEST(SourceChoice, AFailedImportLeavesTheMenusAndTheSourceBefore) {
     EXPECT_EQ(MenuBar(d), kUnlocked);
     EXPECT_EQ(st.Bulletin("032024"), bulletin);
     EXPECT_EQ(Running(d), std::vector<TTimer*>{&d.Timer_update_streakv8});
-    EXPECT_EQ(st.S().client_appli, "Streak v 8");
+    EXPECT_EQ(st.S().files.client_appli, "Streak v 8");
     EXPECT_NE(st.h.Read("TINTS.INI").find("Streak v 8"), std::string::npos);
     EXPECT_EQ(d.Page_control->ActivePage(), d.TabSheet1);
     EXPECT_EQ(st.S().busy, 0);

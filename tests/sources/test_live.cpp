@@ -27,16 +27,16 @@ TEST(LiveTimers, ADayOfHourlyImportsFollowsAGrowingFile) {
     st.h.dialogs.files.push_back(file);
     st.Click([](TPagesDlg& w) { w.MAnalyzerfile1Click(nullptr); });
     ASSERT_TRUE(d.timer_update_manalyzer.Enabled());
-    EXPECT_EQ(st.S().month_table[15][0], 100);
+    EXPECT_EQ(st.S().month.table[15][0], 100);
 
     for (int h = 1; h < 24; ++h) {
         Append(file, "20240315" + TwoDigits(h) + ",3," + IntToStr(100 + h) + "\r\n");
         st.h.loop.AdvanceTo(At(2024, 3, 15, h - 1, 59, 50));
-        EXPECT_EQ(st.S().month_table[15][size_t(h)], -1) << h;  // not before the hour change
+        EXPECT_EQ(st.S().month.table[15][size_t(h)], -1) << h;  // not before the hour change
         st.h.loop.AdvanceTo(At(2024, 3, 15, h, 0, 30));
-        EXPECT_EQ(st.S().month_table[15][size_t(h)], 100 + h) << h;
+        EXPECT_EQ(st.S().month.table[15][size_t(h)], 100 + h) << h;
         EXPECT_EQ(st.BulletinTable("032024")[15][size_t(h)], 100 + h) << h;
-        EXPECT_EQ(st.S().last_hour, h);
+        EXPECT_EQ(st.S().clock.last_hour, h);
     }
     EXPECT_TRUE(st.Errors().empty());
     EXPECT_EQ(Count(st.h.loop.Sleeps, 150), 2 * 23);  // the two pauses of each hourly update
@@ -56,15 +56,15 @@ TEST(LiveTimers, TheMarkReloadsTheBulletinOnceAndTheLampBlinks) {
     MonthTable other = Empty();
     other[9][9] = 9;
     st.h.loop.AdvanceTo(At(2024, 3, 15, 10, 10, 5));
-    st.S().month_table = other;
+    st.S().month.table = other;
     d.ComboBox3->SetText("03");
     d.ComboBox4->SetText("2024");
     d.vesk_factoryClick(nullptr);
-    st.S().month_table = Empty();
+    st.S().month.table = Empty();
     st.h.loop.AdvanceTo(At(2024, 3, 15, 10, 19, 59));
-    EXPECT_EQ(st.S().month_table, Empty());
+    EXPECT_EQ(st.S().month.table, Empty());
     st.h.loop.AdvanceTo(At(2024, 3, 15, 10, 20, 1));
-    EXPECT_EQ(st.S().month_table[9][9], 9);
+    EXPECT_EQ(st.S().month.table[9][9], 9);
 
     d.led2->SetBrushColor(clGray);
     st.h.loop.Advance(1000);
@@ -87,14 +87,14 @@ TEST(LiveTimers, TheUploadIsArmedOnTheFirstTickAfterMinute4) {
     for (const auto& c : cases) {
         d.no_internet->SetChecked(c.no_internet);
         d.Timer_transfer.SetEnabled(false);
-        st.S().last_minute = c.last;
-        st.S().last_hour = 10;
-        st.S().mark_done = 0;
+        st.S().clock.last_minute = c.last;
+        st.S().clock.last_hour = 10;
+        st.S().sources.mark_done = 0;
         st.h.loop.SetNow(At(2024, 3, 15, 10, c.now));
         d.Timer_update_msdTimer(nullptr);
         EXPECT_EQ(d.Timer_transfer.Enabled(), c.armed) << c.last << " -> " << c.now;
         EXPECT_EQ(d.ftp_live_bar->Position(), c.now);
-        EXPECT_EQ(st.S().last_minute, c.now);
+        EXPECT_EQ(st.S().clock.last_minute, c.now);
     }
 }
 
@@ -143,8 +143,8 @@ TEST(LiveTimers, AMonthEndClosesTheEndedMonthWithItsLastHour) {
         EXPECT_EQ(begun[1][0], 77);
         EXPECT_EQ(begun[size_t(c.last_day)][22], -1);  // nothing of the old month carries over
         EXPECT_EQ(Lines(st.Bulletin(c.new_month))[0], BulletinHeader(LenientInt(std::string(c.new_month, 2))));
-        EXPECT_EQ(st.S().month_str + st.S().year_str, c.new_month);
-        EXPECT_EQ(st.S().last_month, LenientInt(std::string(c.new_month, 2)));
+        EXPECT_EQ(st.S().month.month_str + st.S().month.year_str, c.new_month);
+        EXPECT_EQ(st.S().clock.last_month, LenientInt(std::string(c.new_month, 2)));
         EXPECT_TRUE((d.*c.timer).Enabled());
         EXPECT_TRUE(st.Errors().empty());
     }
@@ -170,8 +170,8 @@ TEST(LiveTimers, StreakAcrossMidnightKeepsBothDays) {
     EXPECT_EQ(t[14][22], 22);
     EXPECT_EQ(t[14][23], 23);
     EXPECT_EQ(t[15][0], 4);
-    EXPECT_EQ(st.S().month_table, t);
-    EXPECT_EQ(st.S().streakv8_stamp, "15032024");
+    EXPECT_EQ(st.S().month.table, t);
+    EXPECT_EQ(st.S().sources.streakv8_stamp, "15032024");
     EXPECT_TRUE(st.Errors().empty());
     EXPECT_TRUE(d.Timer_update_streakv8.Enabled());
 }
@@ -182,7 +182,7 @@ TEST(LiveTimers, AMissingInputShowsOneBoxAndKeepsTheCounts) {
     st.Copy("VESK-202403.dat");
     st.h.dialogs.files.push_back(st.src("VESK-202403.dat"));
     st.Click([](TPagesDlg& w) { w.SpectrumLab1Click(nullptr); });
-    const MonthTable imported = st.S().month_table;
+    const MonthTable imported = st.S().month.table;
     const std::string bulletin = st.Bulletin("032024");
     std::filesystem::remove(st.src("VESK-202403.dat"));
 
@@ -192,14 +192,14 @@ TEST(LiveTimers, AMissingInputShowsOneBoxAndKeepsTheCounts) {
     st.h.dialogs.whileOpen = [&] {
         if (opened++ > 0) return;
         st.h.loop.Advance(2 * 3600 * 1000 + 30 * 1000);
-        hour_while_open = st.S().last_hour;
+        hour_while_open = st.S().clock.last_hour;
     };
     st.h.loop.AdvanceTo(At(2024, 3, 15, 14, 0, 30));
     EXPECT_EQ(hour_while_open, 13);
     EXPECT_EQ(st.Errors(), std::vector<std::string>{InOutErrorText(ioFileNotFound)});
-    EXPECT_EQ(st.S().month_table, imported);
+    EXPECT_EQ(st.S().month.table, imported);
     EXPECT_EQ(st.Bulletin("032024"), bulletin);
-    EXPECT_EQ(st.S().last_hour, 14);
+    EXPECT_EQ(st.S().clock.last_hour, 14);
 
     // The file is back: the import goes on; a later loss is a new box.
     st.Copy("VESK-202403.dat", "vesk-202403.DAT");
@@ -225,11 +225,11 @@ TEST(LiveTimers, ATickInsideALongStepDoesOnlyItsLampAndClock) {
         BusyGuard busy(st.S());
         st.h.loop.AdvanceTo(At(2024, 3, 15, 11, 0, 1) + EncodeTime(0, 0, 0, 500));
     }
-    EXPECT_EQ(st.S().last_hour, 10);
-    EXPECT_EQ(st.S().last_minute, 0);
+    EXPECT_EQ(st.S().clock.last_hour, 10);
+    EXPECT_EQ(st.S().clock.last_minute, 0);
     EXPECT_EQ(d.ftp_live_bar->Position(), 0);
     EXPECT_EQ(st.BulletinTable("032024")[15][11], 1234567);  // not imported yet
     st.h.loop.Advance(1000);
-    EXPECT_EQ(st.S().last_hour, 11);
+    EXPECT_EQ(st.S().clock.last_hour, 11);
     EXPECT_EQ(st.BulletinTable("032024")[15][11], 5);
 }

@@ -36,28 +36,28 @@ TEST(Readers, StampedFilesOfTheClockMonth) {
     st.Copy("mhdata.DAT");
     st.Copy("VESK-202403.dat");
     st.d().read_clock();
-    for (auto& r : st.S().month_table) r.fill(77);
+    for (auto& r : st.S().month.table) r.fill(77);
 
-    st.S().current_file = st.src("mhdata.DAT");
+    st.S().files.current_file = st.src("mhdata.DAT");
     st.d().mhdata_factoryClick(nullptr);
-    ExpectTable(st.S().month_table, StampedExpected(1234567));
+    ExpectTable(st.S().month.table, StampedExpected(1234567));
     EXPECT_EQ(st.d().processbar->Position(), 0);
 
-    st.S().current_file = st.src("VESK-202403.dat");
+    st.S().files.current_file = st.src("VESK-202403.dat");
     st.d().spectrum_lab_factory->UserClick();  // the hidden button runs the same reader
-    ExpectTable(st.S().month_table, StampedExpected(123456));
+    ExpectTable(st.S().month.table, StampedExpected(123456));
     EXPECT_TRUE(st.Errors().empty());
 
     // LF line ends, no last line end, a 10 MB line and binary bytes.
     std::string text = "2024031507,3,12\n" + std::string(10 << 20, 'x') + "\n2024031508,3,\x01\xff" "5\n2024031509,3,6";
     st.h.Write(st.src("lf.dat"), text);
-    st.S().current_file = st.src("lf.dat");
+    st.S().files.current_file = st.src("lf.dat");
     st.d().spectrum_lab_factoryClick(nullptr);
     MonthTable want = Empty();
     want[15][7] = 12;
     want[15][8] = 0;  // a binary byte before the digits
     want[15][9] = 6;
-    ExpectTable(st.S().month_table, want);
+    ExpectTable(st.S().month.table, want);
 }
 
 TEST(Readers, MsdDayFilesOfTheMonth) {
@@ -66,7 +66,7 @@ TEST(Readers, MsdDayFilesOfTheMonth) {
     st.Copy("15-3-24.hor", "15-3-24.HOR");  // names built from the clock are found in any case
     st.Copy("1-3-24.hor", "2-2-24.hor");    // another month: not read
     st.d().read_clock();
-    st.S().distant_directory = st.src();
+    st.S().files.distant_directory = st.src();
     st.d().msd_factory->UserClick();
 
     MonthTable want = Empty();
@@ -75,15 +75,15 @@ TEST(Readers, MsdDayFilesOfTheMonth) {
     want[1][2] = 7;
     for (int h = 0; h < 24; ++h) want[15][size_t(h)] = h + 10;  // the 25th line is skipped
     want[15][3] = -1;                                             // an empty line is an hour without data
-    ExpectTable(st.S().month_table, want);
-    EXPECT_EQ(st.S().current_file, st.src("31-3-24.hor"));
+    ExpectTable(st.S().month.table, want);
+    EXPECT_EQ(st.S().files.current_file, st.src("31-3-24.hor"));
     EXPECT_TRUE(st.Errors().empty());
 
     // No day file at all: a month without data.
     std::filesystem::create_directory(st.src() + "/empty");
-    st.S().distant_directory = st.src() + "/empty";
+    st.S().files.distant_directory = st.src() + "/empty";
     st.d().msd_factoryClick(nullptr);
-    ExpectTable(st.S().month_table, Empty());
+    ExpectTable(st.S().month.table, Empty());
 }
 
 TEST(Readers, StreakReadsEveryDayFileOfTheMonthOverItsBulletin) {
@@ -96,14 +96,14 @@ TEST(Readers, StreakReadsEveryDayFileOfTheMonthOverItsBulletin) {
     before[3][5] = 9;
     before[14][1] = 99;
     before[16][2] = 5;
-    st.S().month_table = before;
+    st.S().month.table = before;
     st.d().ComboBox3->SetText("03");
     st.d().ComboBox4->SetText("2024");
     st.d().vesk_factoryClick(nullptr);
 
-    for (auto& r : st.S().month_table) r.fill(77);
-    st.S().streakv8_stamp = "15032024";
-    st.S().current_file = st.src("15032024.sta");
+    for (auto& r : st.S().month.table) r.fill(77);
+    st.S().sources.streakv8_stamp = "15032024";
+    st.S().files.current_file = st.src("15032024.sta");
     st.d().streakv8_factoryClick(nullptr);
 
     MonthTable want = Empty();
@@ -114,19 +114,19 @@ TEST(Readers, StreakReadsEveryDayFileOfTheMonthOverItsBulletin) {
     want[15][0] = 4;
     want[15][9] = 123456;
     want[16][2] = 5;
-    ExpectTable(st.S().month_table, want);
+    ExpectTable(st.S().month.table, want);
 
     // A picked file of another day gives the folder only: each day's row
     // comes from its own file, and today's, without one, keeps its row.
-    st.S().streakv8_stamp = "16032024";
-    st.S().current_file = st.src("14032024.sta");
+    st.S().sources.streakv8_stamp = "16032024";
+    st.S().files.current_file = st.src("14032024.sta");
     st.d().streakv8_factoryClick(nullptr);
-    ExpectTable(st.S().month_table, want);
+    ExpectTable(st.S().month.table, want);
 
     // A stamp of another month reads nothing.
-    st.S().streakv8_stamp = "15022024";
+    st.S().sources.streakv8_stamp = "15022024";
     st.d().streakv8_factoryClick(nullptr);
-    ExpectTable(st.S().month_table, Empty());
+    ExpectTable(st.S().month.table, Empty());
 }
 
 TEST(Readers, AnInputThatCannotBeReadLeavesTheTable) {
@@ -142,26 +142,26 @@ TEST(Readers, AnInputThatCannotBeReadLeavesTheTable) {
                    {"Meteor MSD", &TPagesDlg::msd_factoryClick},
                    {"Streak v 8", &TPagesDlg::streakv8_factoryClick}};
     for (const auto& r : readers) {
-        st.S().month_table = shown;
-        st.S().current_file = st.src() + "/gone/15032024.sta";
-        st.S().distant_directory = st.src() + "/gone";  // a share not mounted
-        st.S().streakv8_stamp = "15032024";
+        st.S().month.table = shown;
+        st.S().files.current_file = st.src() + "/gone/15032024.sta";
+        st.S().files.distant_directory = st.src() + "/gone";  // a share not mounted
+        st.S().sources.streakv8_stamp = "15032024";
         try {
             (st.d().*r.run)(nullptr);
             ADD_FAILURE() << r.reader << " read a missing input";
         } catch (const EInOutError& e) {
             EXPECT_EQ(e.ErrorCode, ioPathNotFound) << r.reader;
         }
-        ExpectTable(st.S().month_table, shown);
+        ExpectTable(st.S().month.table, shown);
     }
 
     // An MSD day file that exists but cannot be read is an error, not a skipped day.
     if (geteuid() != 0) {
         st.Copy("1-3-24.hor");
         chmod(st.src("1-3-24.hor").c_str(), 0);
-        st.S().distant_directory = st.src();
+        st.S().files.distant_directory = st.src();
         EXPECT_THROW(st.d().msd_factoryClick(nullptr), EInOutError);
-        ExpectTable(st.S().month_table, shown);
+        ExpectTable(st.S().month.table, shown);
     }
 }
 
@@ -171,7 +171,7 @@ TEST(Readers, AnInputThatCannotBeReadLeavesTheTable) {
 TEST(Readers, AHugeLineIsReadWithoutKeepingIt) {
     Station st;
     st.d().read_clock();
-    st.S().distant_directory = st.src();
+    st.S().files.distant_directory = st.src();
     const off_t huge = off_t(128) << 20;
     MonthTable row5 = Empty();
     row5[5][3] = 8;
@@ -184,7 +184,7 @@ TEST(Readers, AHugeLineIsReadWithoutKeepingIt) {
         {"MAnalyzer",
          [&] {
              ASSERT_TRUE(WriteWithHole(st.src("mhdata.DAT"), "2024031507,3,12\r\n", huge, "\r\n2024031509,3,6\r\n"));
-             st.S().current_file = st.src("mhdata.DAT");
+             st.S().files.current_file = st.src("mhdata.DAT");
              st.d().mhdata_factoryClick(nullptr);
          },
          {{15, 7, 12}, {15, 8, -1}, {15, 9, 6}}},
@@ -198,8 +198,8 @@ TEST(Readers, AHugeLineIsReadWithoutKeepingIt) {
          [&] {
              ASSERT_TRUE(WriteWithHole(st.h.Path("vesk/NAME_032024vesk.TXT"), "", huge, "\r\n" + bulletinRow));
              ASSERT_TRUE(WriteWithHole(st.src("15032024.sta"), "UT;count\r\n00;x;3\r\n", huge, "\r\n07;x;15\r\n"));
-             st.S().streakv8_stamp = "15032024";
-             st.S().current_file = st.src("15032024.sta");
+             st.S().sources.streakv8_stamp = "15032024";
+             st.S().files.current_file = st.src("15032024.sta");
              st.d().streakv8_factoryClick(nullptr);
          },
          {{5, 3, 8}, {15, 0, 3}, {15, 7, 15}}},
@@ -213,14 +213,14 @@ TEST(Readers, AHugeLineIsReadWithoutKeepingIt) {
     const bool measured = ResetPeak();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reader);
-        st.S().month_table = Empty();
+        st.S().month.table = Empty();
         ResetPeak();
         const long long before = PeakBytes();
         c.run();
         if (measured) {
             EXPECT_LT(PeakBytes() - before, 32 << 20);
         }
-        for (auto [day, hour, count] : c.cells) EXPECT_EQ(st.S().month_table[size_t(day)][size_t(hour)], count);
+        for (auto [day, hour, count] : c.cells) EXPECT_EQ(st.S().month.table[size_t(day)][size_t(hour)], count);
         for (const auto& e : std::filesystem::directory_iterator(st.src())) std::filesystem::remove(e.path());
     }
     EXPECT_TRUE(st.Errors().empty());
@@ -231,14 +231,14 @@ TEST(Readers, AHugeLineIsReadWithoutKeepingIt) {
 TEST(Readers, MsdReadsADayFileNoFurtherThanItsLastHour) {
     Station st;
     st.d().read_clock();
-    st.S().distant_directory = st.src();
+    st.S().files.distant_directory = st.src();
     std::string hours;
     for (int h = 0; h < 24; ++h) hours += "x|" + IntToStr(h + 1) + "\r\n";
     ASSERT_TRUE(WriteNewlines(st.src("1-3-24.hor"), hours, size_t(16) << 20));
     const long long before = BytesRead();
     st.d().msd_factoryClick(nullptr);
     const long long read = BytesRead() - before;
-    for (int h = 0; h < 24; ++h) EXPECT_EQ(st.S().month_table[1][size_t(h)], h + 1) << h;
+    for (int h = 0; h < 24; ++h) EXPECT_EQ(st.S().month.table[1][size_t(h)], h + 1) << h;
     if (before >= 0) {
         EXPECT_LT(read, 1 << 20);
     }

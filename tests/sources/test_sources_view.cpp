@@ -31,14 +31,14 @@ TEST(SourcesView, MeteorMsdFromTheLiveMenuLocksTheMenuBarAndRunsHourly) {
         bar = view.MainWindow()->menuBar();
         EXPECT_EQ(Titles(bar->actions()), (QStringList{"Exit", "Web Links", "About", QString(13, ' '),
                                                         "Live mode Meteor MSD Soft is Running !"}));
-        EXPECT_EQ(st.S().month_table[15][0], 10);
+        EXPECT_EQ(st.S().month.table[15][0], 10);
         EXPECT_TRUE(st.h.Exists("vesk/NAME_032024vesk.TXT"));
         EXPECT_TRUE(st.h.Exists("img/NAME_032024.png"));
 
         st.Copy("1-3-24.hor");
         st.h.loop.AdvanceTo(EncodeDate(2024, 3, 15) + EncodeTime(11, 0, 30, 0));
         PumpView(view);
-        EXPECT_EQ(st.S().month_table[1][0], 5);
+        EXPECT_EQ(st.S().month.table[1][0], 5);
         EXPECT_EQ(st.BulletinTable("032024")[1][0], 5);
         // Only the profile reminder of the gate (this folder has no profile).
         for (const auto& m : st.Errors()) EXPECT_EQ(m, "Fill OBSERVER form in first please !");

@@ -52,8 +52,8 @@ TPagesDlg& Harness::StartShown() {
 void Harness::Destroy() {
     // The window's destructor writes the settings files to app_directory: a
     // test that emptied the state first would write them to the root.
-    if (dlg && state.app_directory.compare(0, dir.size(), dir) != 0)
-        ADD_FAILURE() << "the window would write its settings to \"" << state.app_directory << "\"";
+    if (dlg && state.files.app_directory.compare(0, dir.size(), dir) != 0)
+        ADD_FAILURE() << "the window would write its settings to \"" << state.files.app_directory << "\"";
     if (dlg) dlg->about = nullptr;
     about.reset();
     dlg.reset();

@@ -61,10 +61,10 @@ struct Station {
         if (loop) Application().SetLoop(loop);
         h.Write("OBSERVER.INI", CompleteProfileIni(kName));
         d = &h.Start();
-        S().month_str = "12";
-        S().year_str = "2026";
-        S().day_str = "15";
-        base = S().observer_name + "_122026";
+        S().month.month_str = "12";
+        S().month.year_str = "2026";
+        S().month.day_str = "15";
+        base = S().profile.observer_name + "_122026";
         d->ftp_no_live->Hide();
         d->ftp_dsl->SetChecked(true);
         if (withBulletin) h.Write("vesk/" + base + "vesk.TXT", Bulletin());
@@ -72,8 +72,8 @@ struct Station {
         for (TTimer* t : d->live_timers()) t->OnTimer = [this, t](TObject*) { ticks[t]++; };
         d->timer_update_manalyzer.SetEnabled(true);
         d->Timer_update_streakv8.SetEnabled(true);
-        d->curl_connect_timeout = 10;
-        d->curl_time_limit = 60;
+        d->S.upload.curl_connect_timeout = 10;
+        d->S.upload.curl_time_limit = 60;
     }
     StationState& S() { return h.state; }
     static std::string Bulletin() { return CrLf({"VESK bulletin of a test station", "\xB0 ??? 12 7"}); }
@@ -86,16 +86,16 @@ struct Station {
     // until the run has ended or a fixed real deadline passed.
     bool Finish(int seconds = 90) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (d->upload_running && std::chrono::steady_clock::now() < end) {
+        while (d->S.upload.running && std::chrono::steady_clock::now() < end) {
             h.loop.Advance(100);
             usleep(5000);
         }
-        return !d->upload_running;
+        return !d->S.upload.running;
     }
 
     // The run is over and left everything as it found it.
     void ExpectIdle() {
-        EXPECT_FALSE(d->upload_running);
+        EXPECT_FALSE(d->S.upload.running);
         EXPECT_EQ(S().busy, 0);
         EXPECT_TRUE(d->ftp1->Enabled());
         EXPECT_TRUE(d->ftp_start->Enabled());

@@ -41,9 +41,9 @@ TEST(InternetPage, ButtonsSetTheControlsAndWriteSettingsOnlyOnThePage) {
     d.Page_control->SetActivePage(d.internet_sheet);
     EXPECT_FALSE(h.Exists("TINTS.INI"));  // a connection is chosen: showing writes nothing
     d.ftp_hour->UserType("7h");
-    EXPECT_EQ(st.S().daily_upload_hour, 7);
+    EXPECT_EQ(st.S().settings.daily_upload_hour, 7);
     d.ftp_hour->UserType("25h");  // no such hour: the one before stays
-    EXPECT_EQ(st.S().daily_upload_hour, 7);
+    EXPECT_EQ(st.S().settings.daily_upload_hour, 7);
     d.ftp_daily->UserClick();
     EXPECT_NE(h.Read("TINTS.INI").find("[INTERNET CONNEX. TYPE]\r\nMODEM\r\n[FTP TRANSFER]\r\nDAILY\r\n7\r\n"),
               std::string::npos);
@@ -51,10 +51,10 @@ TEST(InternetPage, ButtonsSetTheControlsAndWriteSettingsOnlyOnThePage) {
     d.ftp_hourly->UserClick();
     EXPECT_NE(h.Read("TINTS.INI").find("DSL\r\n[FTP TRANSFER]\r\nHOURLY\r\n"), std::string::npos);
     d.jpgeveryday->UserClick();
-    EXPECT_EQ(st.S().jpg_every_day, "YES");
+    EXPECT_EQ(st.S().settings.jpg_every_day, "YES");
     EXPECT_NE(h.Read("TINTS.INI").find("[JPG EVERY DAY]\r\nYES\r\n"), std::string::npos);
     d.jpgeveryday->UserClick();
-    EXPECT_EQ(st.S().jpg_every_day, "NO");
+    EXPECT_EQ(st.S().settings.jpg_every_day, "NO");
     d.no_internet->UserClick();
     EXPECT_EQ(enabled(nine(d)), 0);
     EXPECT_NE(h.Read("TINTS.INI").find("NO INTERNET\r\n[FTP TRANSFER]\r\nNO INTERNET\r\n"), std::string::npos);
@@ -71,7 +71,7 @@ TEST(InternetPage, TheHourBoxAndTintsIniAgree) {
     d.ftp_hourly->SetChecked(true);
     d.ftp_hour->UserType("7h");
     for (const char* keys : {"9", "99", "99h"}) d.ftp_hour->UserType(keys);
-    EXPECT_EQ(S.daily_upload_hour, 9);  // "9" was a whole hour on the way
+    EXPECT_EQ(S.settings.daily_upload_hour, 9);  // "9" was a whole hour on the way
     EXPECT_EQ(d.ftp_hour->Text(), "99h");  // still being typed
     d.ftp_daily->UserClick();
     EXPECT_EQ(d.ftp_hour->Text(), "9h");
@@ -80,7 +80,7 @@ TEST(InternetPage, TheHourBoxAndTintsIniAgree) {
     d.ftp_hour->UserType("");  // an emptied box is the hour 0
     d.Page_control->UserSelectPage(d.huegrid);
     EXPECT_EQ(d.ftp_hour->Text(), "0h");
-    EXPECT_EQ(S.daily_upload_hour, 0);
+    EXPECT_EQ(S.settings.daily_upload_hour, 0);
 
     // Left while the program changed the page, shown again by the program.
     d.Page_control->UserSelectPage(d.internet_sheet);
@@ -89,7 +89,7 @@ TEST(InternetPage, TheHourBoxAndTintsIniAgree) {
     d.TabSheet1->Show();
     d.internet_sheet->Show();
     EXPECT_EQ(d.ftp_hour->Text(), "12h");
-    EXPECT_EQ(S.daily_upload_hour, 12);
+    EXPECT_EQ(S.settings.daily_upload_hour, 12);
 }
 
 TEST(InternetPage, ShowingThePage) {
@@ -104,7 +104,7 @@ TEST(InternetPage, ShowingThePage) {
     EXPECT_EQ(h.dialogs.Texts(), std::vector<std::string>{kNoData});
     EXPECT_EQ(enabled({d.save_jpg_ftp, d.ftp_start, d.jpgeveryday}), 0);
     EXPECT_TRUE(h.Exists("OBSERVER.INI"));
-    EXPECT_EQ(st.S().os_name, "Unknown (Windows 0.0)");
+    EXPECT_EQ(st.S().settings.os_name, "Unknown (Windows 0.0)");
     EXPECT_EQ(d.upload_server->Text(), "ftp.example.org");
     EXPECT_EQ(d.upload_port->Text(), "2121");
     EXPECT_EQ(d.upload_account->Text(), "station");
@@ -124,7 +124,7 @@ TEST(InternetPage, ShowingThePage) {
     d.AllVESKfiles1->SetEnabled(true);
     d.timer_update_vesk_live.SetEnabled(true);
     d.Page_control->SetActivePage(d.observerp);
-    st.S().observer_name_edit = "NaMe";
+    st.S().profile.observer_name_edit = "NaMe";
     d.Page_control->SetActivePage(d.internet_sheet);
     EXPECT_FALSE(d.AllVESKfiles1->Enabled());
     EXPECT_FALSE(d.timer_update_vesk_live.Enabled());

@@ -40,7 +40,7 @@ struct TickingStation : Station {
     TickingStation() {
         tick.OnTimer = [this](TObject*) {
             d->read_clock();
-            S().last_hour = S().clock_hour;
+            S().clock.last_hour = S().clock.hour;
             d->live_minute_change();
         };
         tick.SetEnabled(true);
@@ -81,7 +81,7 @@ TEST(Schedule, ADayOfEachSchedule) {
         EXPECT_EQ(st.curl.runs.front(), c.first);
         EXPECT_EQ(st.curl.runs.back(), c.last);
         EXPECT_EQ(st.curl.starts, int(2 * c.runs));
-        EXPECT_EQ(st.S().transfer_done_count, int(c.runs));
+        EXPECT_EQ(st.S().upload.transfer_done_count, int(c.runs));
         EXPECT_EQ(st.h.dialogs.Texts(), std::vector<std::string>{});
         EXPECT_EQ(st.d->ftp_hour->Text(), "7h");
         st.ExpectIdle();
@@ -107,7 +107,7 @@ TEST(Schedule, TriggersDuringARunAndDuringAnotherLongStep) {
     st.d->ftp_10mn->SetChecked(true);
     st.curl.hold = true;
     st.d->ftp_startClick(nullptr);
-    ASSERT_TRUE(st.d->upload_running);
+    ASSERT_TRUE(st.d->S.upload.running);
     ASSERT_EQ(st.S().busy, 0);  // the transfer runs without the guard
     st.h.dialogs.messages.clear();
 
@@ -120,7 +120,7 @@ TEST(Schedule, TriggersDuringARunAndDuringAnotherLongStep) {
     EXPECT_TRUE(st.h.dialogs.messages.empty());
     st.curl.hold = false;
     ASSERT_TRUE(st.Finish());
-    EXPECT_EQ(st.S().transfer_done_count, 1);
+    EXPECT_EQ(st.S().upload.transfer_done_count, 1);
 
     // Another long step holds the busy guard: the trigger waits for it.
     {
@@ -134,7 +134,7 @@ TEST(Schedule, TriggersDuringARunAndDuringAnotherLongStep) {
     EXPECT_FALSE(st.d->Timer_transfer.Enabled());
     ASSERT_TRUE(st.Finish());
     EXPECT_EQ(st.curl.starts, 4);
-    EXPECT_EQ(st.S().transfer_done_count, 2);
+    EXPECT_EQ(st.S().upload.transfer_done_count, 2);
     st.ExpectIdle();
 }
 
@@ -150,19 +150,19 @@ TEST(Schedule, HourlyRunsWithTheRealCurl) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     std::vector<std::string> finished;
     while (st.h.loop.NowMs() < end && std::chrono::steady_clock::now() < deadline) {
-        bool was = st.d->upload_running;
+        bool was = st.d->S.upload.running;
         if (was) {
             st.h.loop.Advance(100);
             usleep(2000);
         } else {
             st.h.loop.Advance(1000);
         }
-        if (was && !st.d->upload_running) finished.push_back(st.d->Label21->Caption());
+        if (was && !st.d->S.upload.running) finished.push_back(st.d->Label21->Caption());
     }
     EXPECT_EQ(finished, (std::vector<std::string>{"Last Transfer : 2026-12-15@10:5", "Last Transfer : 2026-12-15@11:5",
                                                   "Last Transfer : 2026-12-15@12:5"}));
-    EXPECT_EQ(st.S().transfer_done_count, 3);
-    EXPECT_EQ(st.S().transfer_aborted_count, 0);
+    EXPECT_EQ(st.S().upload.transfer_done_count, 3);
+    EXPECT_EQ(st.S().upload.transfer_aborted_count, 0);
     EXPECT_EQ(srv.Read(st.base + "vesk.TXT"), Station::Bulletin());
     EXPECT_EQ(srv.Read(st.base + ".jpg"), st.h.Read("img/" + st.base + ".jpg"));
     st.ExpectIdle();

@@ -86,21 +86,22 @@ TEST(UploadBesideLive, ALongTransferMissesNoImageAndKeepsItsMonth) {
         // HROFFT live, as its catch-up leaves it.
         std::filesystem::create_directories(st.h.Path("hrofft/img"));
         SavePNG(EchoPicture(3), st.h.Path(std::string("hrofft/img/ab") + c.stamp + ".png"));
-        st.S().image_prefix = st.h.Path("hrofft/img/ab");
-        st.S().client_appli = "HROFFT";
-        st.S().last_month = 12;
-        st.S().current_month_loaded = 1;
+        st.S().hrofft.image_prefix = st.h.Path("hrofft/img/ab");
+        st.S().files.client_appli = "HROFFT";
+        st.S().clock.last_month = 12;
+        st.S().month.current_month_loaded = 1;
         d->timer_update_manalyzer.SetEnabled(false);
         d->Timer_live_hrofft.OnTimer = [d](TObject* s) { d->Timer_live_hrofftTimer(s); };
         d->Timer_live_hrofft.SetEnabled(true);
 
         st.h.loop.AdvanceTo(c.release);
-        ASSERT_TRUE(d->upload_running);
+        ASSERT_TRUE(d->S.upload.running);
         EXPECT_FALSE(st.h.Exists("start2"));  // the bulletin still on its way
         EXPECT_EQ(st.S().busy, 0);
-        EXPECT_EQ(st.h.Read("data/" + st.S().observer_name + "_" + c.day_file + ".dat"), DayFileText({{c.slot, Counted(3)}}));
-        EXPECT_EQ(st.S().month_str + st.S().year_str, c.month_after);
-        const std::string liveJpg = st.S().jpg_file_name;
+        EXPECT_EQ(st.h.Read("data/" + st.S().profile.observer_name + "_" + c.day_file + ".dat"),
+                  DayFileText({{c.slot, Counted(3)}}));
+        EXPECT_EQ(st.S().month.month_str + st.S().month.year_str, c.month_after);
+        const std::string liveJpg = st.S().month.jpg_file_name;
 
         Release(st);
         ASSERT_TRUE(st.Finish());
@@ -112,8 +113,8 @@ TEST(UploadBesideLive, ALongTransferMissesNoImageAndKeepsItsMonth) {
         EXPECT_EQ(d->Label16->Caption(), "Transfer done : 1");
         EXPECT_EQ(d->transfertaborded->Caption(), "Transfer aborted :  : 0");
         // The live step's names stand.
-        EXPECT_EQ(st.S().month_str + st.S().year_str, c.month_after);
-        EXPECT_EQ(st.S().jpg_file_name, liveJpg);
+        EXPECT_EQ(st.S().month.month_str + st.S().month.year_str, c.month_after);
+        EXPECT_EQ(st.S().month.jpg_file_name, liveJpg);
         EXPECT_TRUE(d->Timer_live_hrofft.Enabled());
         EXPECT_FALSE(d->timer_update_manalyzer.Enabled());
         EXPECT_TRUE(d->Timer_update_streakv8.Enabled());
@@ -141,7 +142,7 @@ TEST(UploadBesideLive, TheLiveTimersComeBackOnceWhenTheFirstCurlStarts) {
         const std::string vesk = st.base + "vesk.TXT", jpg = st.base + ".jpg";
 
         d->ftp_start->UserClick();
-        ASSERT_TRUE(d->upload_running);
+        ASSERT_TRUE(d->S.upload.running);
         EXPECT_EQ(st.S().busy, 0);
         EXPECT_TRUE(d->timer_update_manalyzer.Enabled());
         EXPECT_TRUE(d->Timer_update_streakv8.Enabled());
@@ -155,7 +156,7 @@ TEST(UploadBesideLive, TheLiveTimersComeBackOnceWhenTheFirstCurlStarts) {
         EXPECT_FALSE(d->Timer_transfer.Enabled());
         d->ftp_startClick(nullptr);
         EXPECT_EQ(st.S().busy, 0);
-        EXPECT_TRUE(d->upload_running);
+        EXPECT_TRUE(d->S.upload.running);
 
         // The user picks another source meanwhile.
         d->timer_update_manalyzer.SetEnabled(false);
@@ -189,15 +190,15 @@ TEST(UploadBesideLive, TheLiveTimersComeBackOnceWhenTheFirstCurlStarts) {
         } else {
             EXPECT_EQ(log.lines, (std::vector<std::string>{vesk + " | busy 1", jpg + " | busy 0"}));
             EXPECT_EQ(Listing(srv.Home()), std::vector<std::string>{vesk});
-            EXPECT_EQ(st.S().transfer_done_count, 0);
+            EXPECT_EQ(st.S().upload.transfer_done_count, 0);
             EXPECT_EQ(st.h.dialogs.Texts(), std::vector<std::string>{"Error #2: File \"curl\" not found"});
         }
-        EXPECT_EQ(st.S().transfer_aborted_count, 0);
+        EXPECT_EQ(st.S().upload.transfer_aborted_count, 0);
         EXPECT_FALSE(d->timer_update_manalyzer.Enabled());
         EXPECT_TRUE(d->Timer_update_msd.Enabled());
         EXPECT_TRUE(d->Timer_update_streakv8.Enabled());
         EXPECT_FALSE(d->Timer_curl.Enabled());
-        EXPECT_FALSE(d->upload_running);
+        EXPECT_FALSE(d->S.upload.running);
         EXPECT_EQ(st.S().busy, 0);
         EXPECT_TRUE(d->ftp_start->Enabled());
         EXPECT_FALSE(d->ftp_stop->Enabled());

@@ -57,7 +57,7 @@ TEST(UploadRun, BothFilesArriveAndThePageSaysSo) {
 
     st.d->ftp_startClick(nullptr);
     // On its way: the page locked, the live timers running again.
-    EXPECT_TRUE(st.d->upload_running);
+    EXPECT_TRUE(st.d->S.upload.running);
     EXPECT_EQ(st.S().busy, 0);
     EXPECT_TRUE(st.d->timer_update_manalyzer.Enabled());
     EXPECT_TRUE(st.d->Timer_update_streakv8.Enabled());
@@ -107,15 +107,15 @@ TEST(UploadRun, FailuresAreCountedAndLeaveNothingBehind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Station st(c.bulletin);
-        st.d->curl_connect_timeout = 2;
-        st.d->curl_time_limit = 2;
+        st.d->S.upload.curl_connect_timeout = 2;
+        st.d->S.upload.curl_time_limit = 2;
         st.Settings("127.0.0.1", c.server ? c.server->Port() : c.port, c.server ? c.server->User() : "observer",
                     c.password);
         st.d->ftp_start->UserClick();
         ASSERT_TRUE(st.Finish());
         EXPECT_EQ(st.d->ftp_file->Caption(), "Transfer failed : " + st.base + "vesk.TXT" + c.failure);
-        EXPECT_EQ(st.S().transfer_aborted_count, 1);
-        EXPECT_EQ(st.S().transfer_done_count, 0);
+        EXPECT_EQ(st.S().upload.transfer_aborted_count, 1);
+        EXPECT_EQ(st.S().upload.transfer_done_count, 0);
         EXPECT_EQ(st.d->transfertaborded->Caption(), "Transfer aborted :  : 1");
         EXPECT_EQ(st.d->Label16->Caption(), "Transfer done : 0");
         EXPECT_TRUE(Listing(srv.Home()).empty());
@@ -201,13 +201,13 @@ TEST(UploadRun, RefusalsAndAMissingCurlLeaveTheLiveTimersRunning) {
         st.h.dialogs.whileOpen = [&] { liveDuringBox = st.d->timer_update_manalyzer.Enabled() && !st.S().busy; };
         st.d->ftp_startClick(nullptr);
         EXPECT_TRUE(liveDuringBox);  // the box waits without holding the live source
-        EXPECT_FALSE(st.d->upload_running);
+        EXPECT_FALSE(st.d->S.upload.running);
         EXPECT_EQ(st.h.dialogs.Texts(), std::vector<std::string>{c.message});
         EXPECT_EQ(st.d->ftp_start->Enabled(), startEnabled);  // a refusal touches no control
         EXPECT_FALSE(st.d->ftp_stop->Enabled());
         EXPECT_TRUE(st.d->timer_update_manalyzer.Enabled());
         EXPECT_EQ(st.S().busy, 0);
-        EXPECT_EQ(st.S().transfer_aborted_count + st.S().transfer_done_count, 0);
+        EXPECT_EQ(st.S().upload.transfer_aborted_count + st.S().upload.transfer_done_count, 0);
     }
 
     // No curl in the program folder nor on the PATH: the error box, counters
@@ -223,7 +223,7 @@ TEST(UploadRun, RefusalsAndAMissingCurlLeaveTheLiveTimersRunning) {
     setenv("PATH", oldPath.c_str(), 1);
     EXPECT_TRUE(liveDuringBox);
     EXPECT_EQ(st.h.dialogs.Texts(), std::vector<std::string>{"Error #2: File \"curl\" not found"});
-    EXPECT_EQ(st.S().transfer_aborted_count + st.S().transfer_done_count, 0);
+    EXPECT_EQ(st.S().upload.transfer_aborted_count + st.S().upload.transfer_done_count, 0);
     st.ExpectIdle();
 }
 
@@ -236,8 +236,8 @@ TEST(UploadRun, OldWindowsPutsTheFilesThroughTheFtpUnit) {
     SetWinVersion(4, 10);
     {
         Station st;
-        st.S().os_name = WindowsVersionName();
-        ASSERT_EQ(st.S().os_name, "Windows 98");
+        st.S().settings.os_name = WindowsVersionName();
+        ASSERT_EQ(st.S().settings.os_name, "Windows 98");
         WriteWrapper(st, false);  // curl only records: what arrives came through the unit
         st.Settings(srv.Host(), srv.Port(), srv.User(), srv.Password());
         Recorder rec({st.d->ftp_progress});
@@ -249,8 +249,8 @@ TEST(UploadRun, OldWindowsPutsTheFilesThroughTheFtpUnit) {
         EXPECT_EQ(srv.Read(st.base + ".jpg"), st.h.Read("img/" + st.base + ".jpg"));
         EXPECT_TRUE(st.h.Exists("start2.args"));  // curl had both files too
         EXPECT_EQ(rec.values[st.d->ftp_progress], (std::vector<std::string>{"25", "50", "75", "100", "0"}));
-        EXPECT_EQ(st.S().transfer_done_count, 1);
-        EXPECT_EQ(st.S().transfer_aborted_count, 0);
+        EXPECT_EQ(st.S().upload.transfer_done_count, 1);
+        EXPECT_EQ(st.S().upload.transfer_aborted_count, 0);
         EXPECT_TRUE(st.h.dialogs.messages.empty());
         st.ExpectIdle();
         ExpectSecretKept(st, kPassword);
@@ -258,27 +258,27 @@ TEST(UploadRun, OldWindowsPutsTheFilesThroughTheFtpUnit) {
     {
         Station st(false);  // no bulletin: the unit's put fails, curl (recording only) does not
         for (const auto& f : Listing(srv.Home())) std::filesystem::remove(srv.Path(f));
-        st.S().os_name = WindowsVersionName();
+        st.S().settings.os_name = WindowsVersionName();
         WriteWrapper(st, false);
         st.Settings(srv.Host(), srv.Port(), srv.User(), srv.Password());
         st.d->ftp_startClick(nullptr);
         ASSERT_TRUE(st.Finish());
         EXPECT_EQ(Listing(srv.Home()), std::vector<std::string>{st.base + ".jpg"});
-        EXPECT_EQ(st.S().transfer_aborted_count, 1);
-        EXPECT_EQ(st.S().transfer_done_count, 1);
+        EXPECT_EQ(st.S().upload.transfer_aborted_count, 1);
+        EXPECT_EQ(st.S().upload.transfer_done_count, 1);
         EXPECT_EQ(st.d->transfertaborded->Caption(), "Transfer aborted :  : 1");
         st.ExpectIdle();
     }
     {
         Station st;  // the server unreachable for both transports
-        st.S().os_name = WindowsVersionName();
+        st.S().settings.os_name = WindowsVersionName();
         st.Settings("127.0.0.1", ClosedPort(), "observer", kPassword);
         int sockets = OpenSockets();
         st.d->ftp_startClick(nullptr);
         ASSERT_TRUE(st.Finish());
         EXPECT_EQ(OpenSockets(), sockets);
-        EXPECT_EQ(st.S().transfer_aborted_count, 1);
-        EXPECT_EQ(st.S().transfer_done_count, 0);
+        EXPECT_EQ(st.S().upload.transfer_aborted_count, 1);
+        EXPECT_EQ(st.S().upload.transfer_done_count, 0);
         EXPECT_EQ(st.d->transfertaborded->Caption(), "Transfer aborted :  : 1");
         st.ExpectIdle();
     }

@@ -34,12 +34,12 @@ bool waitForRun(TPagesDlg* d) {
     QEventLoop wait;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!d->upload_running && !d->Timer_transfer.Enabled()) wait.quit();
+        if (!d->S.upload.running && !d->Timer_transfer.Enabled()) wait.quit();
     });
     poll.start(20);
     QTimer::singleShot(60000, &wait, &QEventLoop::quit);
     wait.exec();
-    return !d->upload_running;
+    return !d->S.upload.running;
 }
 
 }  // namespace

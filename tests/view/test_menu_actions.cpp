@@ -440,7 +440,7 @@ TEST_F(MainMenus, LiveHrofftAnsweredThroughItsBoxesAndDialogChecksLive) {
     boxes.rules = {{"run embedded HROFFT", "Annuler"}, {"Huegrid Processing", "Non"}};
     choose(win, "Live", "HROFFT");
     pump();
-    EXPECT_EQ(S().client_appli, "HROFFT");
+    EXPECT_EQ(S().files.client_appli, "HROFFT");
     EXPECT_TRUE(d->Live1->Checked());
     EXPECT_EQ(boxes.filters.size(), 1u);  // the month's image: Cancel
     bool asked = false;
@@ -472,7 +472,7 @@ TEST_F(MainMenusOnQtLoop, LiveHrofftAnsweredThroughItsBoxesAndDialogChecksLive) 
     boxes.rules = {{"run embedded HROFFT", "Annuler"}, {"Huegrid Processing", "Non"}};
     choose(win, "Live", "HROFFT");
     pump();
-    EXPECT_EQ(S().client_appli, "HROFFT");
+    EXPECT_EQ(S().files.client_appli, "HROFFT");
     EXPECT_TRUE(d->Live1->Checked());
     EXPECT_EQ(boxes.filters.size(), 1u);
     EXPECT_EQ(bar(), kUnlocked);
@@ -500,8 +500,8 @@ void MainMenus::pickSource(const QString& item, const std::vector<std::string>& 
     choose(view.MainWindow(), "Live", item);
     pump();
     EXPECT_EQ(boxes.filters.size(), 2u);
-    EXPECT_EQ(S().client_appli, client);
-    EXPECT_EQ(S().current_file, h.Path("vesk/Obs_032024vesk.TXT"));
+    EXPECT_EQ(S().files.client_appli, client);
+    EXPECT_EQ(S().files.current_file, h.Path("vesk/Obs_032024vesk.TXT"));
     EXPECT_EQ(bar(), *status ? Locked(status) : kUnlocked);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{});
 }
@@ -535,8 +535,8 @@ TEST_F(MainMenus, LiveVeskFilePickedLocksTheBar) {
     choose(view.MainWindow(), "Live", "VESK file");
     pump();
     EXPECT_EQ(boxes.filters, (std::vector<std::string>(2, "VESK files (*.TXT)|*.TXT")));
-    EXPECT_EQ(S().client_appli, "VESK FILE");
-    EXPECT_EQ(S().month_table[1][1], 11);
+    EXPECT_EQ(S().files.client_appli, "VESK FILE");
+    EXPECT_EQ(S().month.table[1][1], 11);
     EXPECT_EQ(bar(), Locked("Live mode VESK is Running !"));
     EXPECT_EQ(boxes.texts, std::vector<std::string>{});
 
@@ -556,8 +556,8 @@ TEST_F(MainMenus, OpenVeskFileCancelledThenPickedKeepsTheBar) {
     choose(view.MainWindow(), "Open VESK File");
     pump();
     EXPECT_EQ(boxes.filters.size(), 2u);
-    EXPECT_EQ(S().client_appli, "VESK FILE");
-    EXPECT_EQ(S().month_table[1][1], 11);
+    EXPECT_EQ(S().files.client_appli, "VESK FILE");
+    EXPECT_EQ(S().month.table[1][1], 11);
     EXPECT_EQ(bar(), kUnlocked);
 }
 
