@@ -161,9 +161,6 @@ public:
     TButton* reload = nullptr;         // "Reload"
     TProgressBar* pb1 = nullptr;       // day of month, 0..31
     TButton* Button1 = nullptr;        // never shown: the mark count
-    // The day files of the catch-up's walk while it runs: analyse hands each
-    // image's values to it, and each day file is written once per day.
-    DayFileBatch* day_files = nullptr;
 
     // ------------------------------------------------------------ page "Internet FTP Transfer"
     TImage* ftp_img = nullptr;
@@ -336,11 +333,9 @@ public:
     bool take_live_image(SlotKey slot, const std::string& path, std::vector<std::exception_ptr>& errors);
     // The slot of expected_image.
     SlotKey expected_slot() const;
-    // live_images made to follow image_prefix (a new folder starts from the
+    // The live images made to follow image_prefix (a new folder starts from the
     // slot due at the clock); returns the clock's minute as a slot key.
     SlotKey follow_image_prefix();
-    // Which slots are counted, which images are on disk, which did not decode.
-    LiveImages live_images;
 
     // ------------------------------------------------------------ live sources (sources/)
     void changment_moisClick(TObject* sender);  // sources/month_change.cpp

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "echo/live_images.h"
 #include "platform/graphics.h"
 #include "platform/sysutils.h"
 
 class BusyGuard;
+class DayFileBatch;
 class TTimer;
 struct UploadSettings;
 
@@ -96,7 +98,7 @@ struct AnalysisState {
 
     std::vector<double> column_profile;
     std::vector<int32_t> echo_columns;
-    int32_t scan_x = 0, scan_y = 0, column_sum = 0, column_mean = 0;
+    int32_t column_sum = 0, column_mean = 0;
     std::array<int32_t, 8> image_counts{};
     SlotTable slot_c10{}, slot_c20{}, slot_c30{}, slot_l10{}, slot_l20{}, slot_l30{};
     int32_t slot_minute = 0, slot_hour = 0;
@@ -105,6 +107,9 @@ struct AnalysisState {
     int placeholder_shown = 0;
     // The decoded PNG of the image being handled; exists only while one is.
     std::unique_ptr<TBitmap> png_object;
+    // The day files of the catch-up's walk while it runs: analyse hands each
+    // image's values to it, and each day file is written once per day.
+    DayFileBatch* day_files = nullptr;
 };
 
 // The HROFFT live source: the images' folder and the image expected by the
@@ -121,6 +126,8 @@ struct HrofftState {
     std::vector<std::string> skipped_images;
     uint8_t new_image = 0;
     std::string yy_str, hour_str, minute_str;
+    // Which slots are counted, which images are on disk, which did not decode.
+    LiveImages live_images;
 };
 
 // The count-file sources.

@@ -200,14 +200,14 @@ void BM_SerialWalk(benchmark::State& state) {
         TPagesDlg& d = m.st->d;
         m.st->S.month.year_str = "2026";
         DayFileBatch dayFiles;  // as the catch-up writes them: once per day
-        d.day_files = &dayFiles;
+        d.S.analysis.day_files = &dayFiles;
         for (const std::string& p : m.images) {
             d.Image1->Assign(LoadPNG(p));
             d.Image1->Repaint();
             d.Edit_f->SetText(p);
             d.analyse();
         }
-        d.day_files = nullptr;
+        d.S.analysis.day_files = nullptr;
         dayFiles.Flush();
     });
 }

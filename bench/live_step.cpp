@@ -62,14 +62,14 @@ void BM_LiveStepTenMinutes(benchmark::State& state) {
             st.image("2612151000", 2);
             age(folder, 3);
         }
-        const long long listed = st.d.live_images.Listings();
+        const long long listed = st.d.S.hrofft.live_images.Listings();
         state.ResumeTiming();
         const double cpu0 = cpuSeconds();
         st.h.loop.AdvanceTo(at(10, 15, 0));
         state.PauseTiming();
         const double cpu = cpuSeconds() - cpu0;
         state.counters["core_percent"] = 100.0 * cpu / ((at(10, 15, 0) - from) * 86400.0);
-        state.counters["listings"] = double(st.d.live_images.Listings() - listed);
+        state.counters["listings"] = double(st.d.S.hrofft.live_images.Listings() - listed);
         state.counters["counted"] = double(st.S.month.table[15][10]);
         station.reset();  // 50,000 files to remove: not part of the figure
         state.ResumeTiming();

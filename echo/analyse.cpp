@@ -67,8 +67,6 @@ int32_t scanPicture(TPagesDlg& d, int outer_step) {
     for (int i = 0; i < kScanColumns; ++i) step(d.processbar, 25);
     if (S.analysis.echo_columns.size() < 1000) S.analysis.echo_columns.resize(1000, 0);
     for (int i = 0; i < scan.count; ++i) S.analysis.echo_columns[size_t(i) + 1] = scan.detections[size_t(i)].x;
-    S.analysis.scan_x = scan.scan_x;
-    S.analysis.scan_y = scan.scan_y;
     S.analysis.column_sum = scan.column_sum;
     S.analysis.column_mean = scan.column_mean;
     DrawEchoMarks(d.Image1->Canvas(), scan, S.analysis.echo_height, Hc);
@@ -137,7 +135,7 @@ void TPagesDlg::rewrite_day_file() {
     SlotValues values{};
     if (S.analysis.slot_hour >= 0 && S.analysis.slot_hour <= 24 && slot >= 0 && slot <= 6)
         values = SlotValuesAt(S, S.analysis.slot_hour, slot);
-    if (day_files) day_files->Add(path, S.analysis.slot_hour, S.analysis.slot_minute, values);
+    if (S.analysis.day_files) S.analysis.day_files->Add(path, S.analysis.slot_hour, S.analysis.slot_minute, values);
     else RewriteDayFile(path, S.analysis.day_lines, S.analysis.slot_hour, S.analysis.slot_minute, values);
 }
 

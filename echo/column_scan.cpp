@@ -95,8 +95,6 @@ EchoScanResult scan(const TBitmap& bmp, int32_t H, double K, double* profile) {
         if (!pass2 && D >= 1) --D;
     }
     res.count = int32_t(res.detections.size());
-    res.scan_x = x;
-    res.scan_y = y;
     res.column_sum = column_sum;
     res.column_mean = column_mean;
     return res;

@@ -25,7 +25,7 @@ struct EchoScanResult {
     int32_t count = 0;                     // N
     std::vector<EchoDetection> detections;  // in the order found
     // The scan's working values as they stand after the last column.
-    int32_t scan_x = 0, scan_y = 0, column_sum = 0, column_mean = 0;
+    int32_t column_sum = 0, column_mean = 0;
 };
 
 // Scans columns 20..625 over rows 96..364 with echo height H and threshold

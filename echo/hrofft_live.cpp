@@ -194,7 +194,7 @@ bool catchUpSlot(TPagesDlg& d, MonthImages& walk, const MonthImages::Slot& c, bo
     S.analysis.image_file = c.on_disk;
     if (d.processbar->Position() >= 100) d.processbar->SetPosition(0);
     step(d.processbar, 5);
-    const ScopeExit release([&d] { d.S.analysis.png_object.reset(); });
+    const ScopeExit release([&S] { S.analysis.png_object.reset(); });
     // One decode, straight into the picture; the PNG object takes the
     // annotated picture for the QP copy. The mark count shows each image it
     // decodes, and names one that does not decode among its own skips.
@@ -209,21 +209,21 @@ bool catchUpSlot(TPagesDlg& d, MonthImages& walk, const MonthImages::Slot& c, bo
             return true;
         }
     }
-    d.S.analysis.png_object = std::make_unique<TBitmap>();
+    S.analysis.png_object = std::make_unique<TBitmap>();
     step(d.processbar, 5);
     d.Edit_f->SetText(c.on_disk);
     if (!marks) {
         d.analyse();
-        if (auto k = SlotOfImageName(c.name)) d.live_images.Counted(*k);
+        if (auto k = SlotOfImageName(c.name)) S.hrofft.live_images.Counted(*k);
     } else {
         d.Button1Click(&d);
     }
     if (d.CheckBox_fileQP->Checked()) {
         const std::string& T = d.Edit_f->Text();
-        *d.S.analysis.png_object = d.Image1->Bitmap();
-        SavePNG(*d.S.analysis.png_object, Copy(T, 1, int(T.size()) - 4) + "QP.png");
+        *S.analysis.png_object = d.Image1->Bitmap();
+        SavePNG(*S.analysis.png_object, QpImageName(T));
     }
-    d.S.analysis.png_object.reset();
+    S.analysis.png_object.reset();
     d.pb1->SetPosition(c.day);
     step(d.processbar, 5);
     return !marks;
@@ -234,8 +234,8 @@ bool catchUpSlot(TPagesDlg& d, MonthImages& walk, const MonthImages::Slot& c, bo
 // every image.
 void walkSlots(TPagesDlg& d, MonthImages& walk, const std::string& picked, bool marks) {
     DayFileBatch dayFiles;
-    const ScopeExit batch([&d] { d.day_files = nullptr; });
-    d.day_files = &dayFiles;
+    const ScopeExit batch([&d] { d.S.analysis.day_files = nullptr; });
+    d.S.analysis.day_files = &dayFiles;
     int walk_day = 0;
 
     d.S.hrofft.expected_image = picked;
@@ -246,7 +246,7 @@ void walkSlots(TPagesDlg& d, MonthImages& walk, const std::string& picked, bool 
         }
         if (!catchUpSlot(d, walk, c, marks)) break;
     }
-    d.day_files = nullptr;
+    d.S.analysis.day_files = nullptr;
     dayFiles.Flush();
 }
 
@@ -261,10 +261,11 @@ void walkPickedMonth(TPagesDlg& d, const CatchUpPlan& plan) {
     if (!marks) walk.DecodeAhead();
     // The live step takes over the walked days: what the walk counts, it
     // does not count again; what it could not read, it tries once changed.
-    d.live_images.Reset(S.hrofft.image_prefix, SlotOf(plan.stamp.year, plan.stamp.month, plan.first_day, 0, 0));
+    S.hrofft.live_images.Reset(S.hrofft.image_prefix,
+                                 SlotOf(plan.stamp.year, plan.stamp.month, plan.first_day, 0, 0));
     walkSlots(d, walk, plan.image, marks);
     for (const std::string& n : S.hrofft.skipped_images)
-        if (auto k = SlotOfImageName(n)) d.live_images.Unreadable(*k, n);
+        if (auto k = SlotOfImageName(n)) S.hrofft.live_images.Unreadable(*k, n);
 }
 
 // 11. Images that could not be read, named once.
@@ -384,8 +385,9 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
     // name first, then the kept listing of the folder.
     if (S.hrofft.live_minute % 10 == 0) {
         const SlotKey slot = expected_slot();
-        const std::string on_disk = live_images.IsCounted(slot) ? std::string()
-                                                                 : live_images.Find(slot, S.hrofft.expected_image);
+        const std::string on_disk = S.hrofft.live_images.IsCounted(slot)
+                                        ? std::string()
+                                        : S.hrofft.live_images.Find(slot, S.hrofft.expected_image);
         if (!on_disk.empty()) {
             if (on_disk != S.hrofft.last_image) S.hrofft.new_image = 1;
             S.hrofft.last_image = on_disk;
@@ -402,10 +404,10 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
     // has come, one a tick. The window reaches back to the month before the
     // clock's, so a month end in between is handed over as on time.
     if (!took) {
-        live_images.Forget(SlotOf(S.clock.month == 1 ? S.clock.year - 1 : S.clock.year,
+        S.hrofft.live_images.Forget(SlotOf(S.clock.month == 1 ? S.clock.year - 1 : S.clock.year,
                                   S.clock.month == 1 ? 12 : S.clock.month - 1, 1, 0, 0));
-        while (auto late = live_images.NextLate(now - 11)) {
-            S.hrofft.expected_image = S.hrofft.image_prefix + SlotStamp(late->first) + ".PNG";
+        while (auto late = S.hrofft.live_images.NextLate(now - 11)) {
+            S.hrofft.expected_image = HrofftImageName(S.hrofft.image_prefix, SlotStamp(late->first), ".PNG");
             S.hrofft.image_name = S.hrofft.expected_image;
             Edit_f->SetText(S.hrofft.expected_image);
             S.hrofft.last_image = late->second;
@@ -416,16 +418,16 @@ void TPagesDlg::Timer_live_hrofftTimer(TObject*) {
 }
 
 bool TPagesDlg::take_live_image(SlotKey slot, const std::string& path, TickErrors& errors) {
-    if (live_images.UnreadableUnchanged(slot, path)) return false;
+    if (S.hrofft.live_images.UnreadableUnchanged(slot, path)) return false;
     try {
         process_new_image(path, slot);
         ForgetErrors(*this, "HROFFT ");
     } catch (const std::exception& e) {
-        if (!live_images.IsCounted(slot)) {
+        if (!S.hrofft.live_images.IsCounted(slot)) {
             // It did not decode (cut short, still being written): tried again
             // once it has changed; its error is shown once.
             S.hrofft.last_image.clear();
-            if (live_images.Unreadable(slot, path)) errors.push_back(std::current_exception());
+            if (S.hrofft.live_images.Unreadable(slot, path)) errors.push_back(std::current_exception());
             return false;
         }
         // A file of the processing failed: the image stays counted (its
@@ -441,7 +443,8 @@ bool TPagesDlg::take_live_image(SlotKey slot, const std::string& path, TickError
 SlotKey TPagesDlg::follow_image_prefix() {
     const SlotKey now = SlotOf(S.clock.year, S.clock.month, S.clock.day, S.clock.hour, S.clock.minute);
     // A folder picked without a catch-up of this run: from the slot due now.
-    if (live_images.Prefix() != S.hrofft.image_prefix) live_images.Reset(S.hrofft.image_prefix, (now - 11) / 10 * 10);
+    if (S.hrofft.live_images.Prefix() != S.hrofft.image_prefix)
+        S.hrofft.live_images.Reset(S.hrofft.image_prefix, (now - 11) / 10 * 10);
     return now;
 }
 
@@ -490,7 +493,7 @@ void TPagesDlg::process_new_image(const std::string& path, SlotKey slot) {
     // 3. An image that does not decode raises before it counts.
     S.analysis.image_file = path;
     Image1->Assign(LoadPNG(path));
-    live_images.Counted(slot);
+    S.hrofft.live_images.Counted(slot);
 
     // 4.-7. Band, count, the image month's files, the JPEG.
     DrawEchoBand(Image1->Canvas(), Image1->Height());
@@ -515,9 +518,7 @@ void TPagesDlg::process_new_image(const std::string& path, SlotKey slot) {
     }
 
     // 8. Back to the clock's month.
-    S.month.day_str = TwoDigits(S.clock.day);
-    S.month.month_str = TwoDigits(S.clock.month);
-    S.month.year_str = IntToStr(S.clock.year);
+    DateStringsFromClock(S);
     pb1->SetPosition(S.clock.day);
     show_month_in_boxes(S.month.month_str, S.month.year_str);
     S.month.current_month_loaded = 1;

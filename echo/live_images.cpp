@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/names.h"
 
 namespace {
 
@@ -27,11 +26,11 @@ std::optional<SlotKey> SlotOfImageName(const std::string& name) {
     }
 }
 
-std::string SlotStamp(SlotKey k) {
+ImageStamp SlotStamp(SlotKey k) {
     uint16_t y = 0, m = 0, d = 0;
     DecodeDate(TDateTime(k / 1440), y, m, d);
     const int minutes = int(k % 1440);
-    return ImageStampText({y, m, d, minutes / 60, minutes % 60});
+    return {y, m, d, minutes / 60, minutes % 60};
 }
 
 void LiveImages::Reset(const std::string& image_prefix, SlotKey from) {

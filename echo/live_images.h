@@ -9,6 +9,7 @@
 #include <string>
 
 #include "echo/month_images.h"
+#include "app/names.h"
 #include "platform/sysutils.h"
 
 // A 10-minute slot as minutes since 1899-12-30 00:00 UT.
@@ -17,8 +18,8 @@ SlotKey SlotOf(int year, int month, int day, int hour, int minute);
 // The slot of an image name's last fourteen characters (YYMMDDHHMI and the
 // extension), if they name a real slot.
 std::optional<SlotKey> SlotOfImageName(const std::string& name);
-// YYMMDDHHMI of a slot.
-std::string SlotStamp(SlotKey k);
+// The stamp of a slot.
+ImageStamp SlotStamp(SlotKey k);
 
 class LiveImages {
 public:

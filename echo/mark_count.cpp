@@ -139,7 +139,7 @@ void TPagesDlg::Button1Click(TObject*) {
             ClearSlotWork(S);
             // The live step takes over from the catch-up: an image counted
             // here is not counted again by the column scan.
-            if (auto k = SlotOfImageName(slot.name)) live_images.Counted(*k);
+            if (auto k = SlotOfImageName(slot.name)) S.hrofft.live_images.Counted(*k);
         }
         dayFiles.Flush();
     }

@@ -65,7 +65,7 @@ void TPagesDlg::changment_moisClick(TObject*) {
                 // over the bulletin that source wrote. Without a folder picked
                 // in this run there is no image name to look for.
                 due = S.files.client_appli == "HROFFT" && !S.hrofft.image_prefix.empty() && FileExists(on_disk) &&
-                      !live_images.IsCounted(expected_slot());
+                      !S.hrofft.live_images.IsCounted(expected_slot());
             }
         }
         if (due) closeHrofftMonth(S.hrofft.last_image);
@@ -137,11 +137,11 @@ void TPagesDlg::closeHrofftMonth(std::string file) {
             // to take up again once it has changed.
             if (IsUnreadableImage(e)) {
                 S.hrofft.last_image.clear();
-                live_images.Unreadable(slot, file);
+                S.hrofft.live_images.Unreadable(slot, file);
             }
             throw;
         }
-        live_images.Counted(slot);
+        S.hrofft.live_images.Counted(slot);
         Image1->Assign(*S.analysis.png_object);
         analyse();
     }

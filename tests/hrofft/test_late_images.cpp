@@ -146,12 +146,12 @@ TEST(LateImages, TheFolderIsListedOnlyWhenItChanged) {
     };
     age();
     st.until(at(2026, 12, 15, 11, 0, 0));
-    EXPECT_EQ(st.d.live_images.Listings(), 1);
+    EXPECT_EQ(st.d.S.hrofft.live_images.Listings(), 1);
     EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{59, Counted(1)}}));
 
     st.image("2612151040", 2);  // copied in late
     age();
     st.until(at(2026, 12, 15, 11, 30, 0));
-    EXPECT_EQ(st.d.live_images.Listings(), 2);
+    EXPECT_EQ(st.d.S.hrofft.live_images.Listings(), 2);
     EXPECT_EQ(st.dayFile("dec152026"), DayFileText({{59, Counted(1)}, {64, Counted(2)}}));
 }
