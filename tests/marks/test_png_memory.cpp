@@ -9,6 +9,7 @@
 #include "platform/graphics.h"
 #include "tests/marks/png_files.h"
 #include "tests/support/big_inputs.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,14 +24,12 @@ bool writeHugePng(const std::string& path, int w, int h) {
 // A small file claiming a size within the reader's cap decodes into the one
 // bitmap: the peak stays near one decoded image, not two.
 TEST(LoadPNGMemory, HugeImageDecodesIntoOneBitmap) {
-    char tmpl[] = "/tmp/pngpeak-XXXXXX";
-    const std::filesystem::path dir = mkdtemp(tmpl);
-    const std::string path = (dir / "huge.png").string();
+    const TempFolder folder("pngpeak");
+    const std::string path = folder.Path("huge.png");
     const int w = 20000, h = 5000;
     ASSERT_TRUE(writeHugePng(path, w, h));
     EXPECT_LT(std::filesystem::file_size(path), 1'000'000u);
     if (!ResetPeak()) {
-        std::filesystem::remove_all(dir);
         GTEST_SKIP() << "the peak resident size cannot be reset here";
     }
     const long long before = PeakBytes();
@@ -41,7 +40,6 @@ TEST(LoadPNGMemory, HugeImageDecodesIntoOneBitmap) {
         EXPECT_EQ(b.Pixel(w - 1, h - 1), clBlack);
         after = PeakBytes();
     }
-    std::filesystem::remove_all(dir);
     const long long image = 4LL * w * h;  // one TColor per pixel
     RecordProperty("peak_mb", int((after - before) >> 20));
     EXPECT_GT(after - before, image * 9 / 10);

@@ -7,17 +7,13 @@
 #include "echo/png_prefetch.h"
 #include "platform/sysutils.h"
 #include "tests/marks/png_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-struct Folder {
-    std::filesystem::path dir;
-    Folder() {
-        char tmpl[] = "/tmp/prefetch-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    ~Folder() { std::filesystem::remove_all(dir); }
-    std::string file(const std::string& name) const { return (dir / name).string(); }
+struct Folder : TempFolder {
+    Folder() : TempFolder("prefetch") {}
+    std::string file(const std::string& name) const { return Path(name); }
 };
 
 // Images that differ from each other in size and pixels.

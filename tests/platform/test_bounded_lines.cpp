@@ -8,18 +8,14 @@
 #include "platform/linereader.h"
 #include "platform/sysutils.h"
 #include "platform/textfile.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-struct TempFolder {
-    std::filesystem::path dir;
-    TempFolder() {
-        char tmpl[] = "/tmp/boundedlines-XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    ~TempFolder() { std::filesystem::remove_all(dir); }
+struct Folder : TempFolder {
+    Folder() : TempFolder("boundedlines") {}
     std::string write(const std::string& bytes) const {
-        const std::string path = (dir / "f.txt").string();
+        const std::string path = Path("f.txt");
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
@@ -36,7 +32,7 @@ std::vector<std::string> readAll(Reader&& r) {
 }  // namespace
 
 TEST(BoundedTextReader, LineEndsAsTextReaderReadsThem) {
-    TempFolder t;
+    Folder t;
     const size_t block = 64 * 1024;  // the reader's read size
     const std::string cases[] = {
         "",
@@ -58,7 +54,7 @@ TEST(BoundedTextReader, LineEndsAsTextReaderReadsThem) {
 }
 
 TEST(BoundedTextReader, KeepsTheStartOfALongLineAndGoesOnAfterIt) {
-    TempFolder t;
+    Folder t;
     const std::string path = t.write("abcdefgh\r\nxy\n" + std::string(3 << 20, 'z') + "\r\nlast");
     BoundedTextReader r(path, 4);
     EXPECT_EQ(r.ReadLn(), "abcd");
@@ -68,8 +64,8 @@ TEST(BoundedTextReader, KeepsTheStartOfALongLineAndGoesOnAfterIt) {
     EXPECT_TRUE(r.Eof());
     EXPECT_EQ(BoundedTextReader(path).ReadLn().size(), 8u);  // the default bound is far above a count line
 
-    EXPECT_THROW(BoundedTextReader((t.dir / "none.txt").string()), EInOutError);
-    EXPECT_THROW(BoundedTextReader(t.dir.string()), EInOutError);  // a folder
+    EXPECT_THROW(BoundedTextReader(t.Path("none.txt")), EInOutError);
+    EXPECT_THROW(BoundedTextReader(t.dir), EInOutError);  // a folder
     r.Close();
     EXPECT_THROW(r.ReadLn(), EInOutError);
 }

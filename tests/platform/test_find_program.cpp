@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/shell.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 TEST(FindProgram, ProgramFolderFirstThenAbsolutePathEntriesOnly) {
-    std::string t = (fs::temp_directory_path() / "station-find-XXXXXX").string();
-    ASSERT_TRUE(mkdtemp(t.data()));
-    const std::string dir = t;
+    const TempFolder folder("station-find");
+    const std::string& dir = folder.dir;
     for (const char* sub : {"app", "rel", "abs1", "abs2"}) fs::create_directory(dir + "/" + sub);
     auto put = [&](const std::string& rel, int mode) {
         std::ofstream(dir + "/" + rel) << "#!/bin/sh\n";
@@ -41,5 +41,4 @@ TEST(FindProgram, ProgramFolderFirstThenAbsolutePathEntriesOnly) {
 
     setenv("PATH", oldPath.c_str(), 1);
     fs::current_path(cwd);
-    fs::remove_all(dir);
 }

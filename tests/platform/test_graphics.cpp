@@ -19,6 +19,7 @@
 
 #include "platform/graphics.h"
 #include "platform/sysutils.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -27,22 +28,15 @@ namespace {
 constexpr TColor kBg = 0x123456;
 
 // A fresh folder per test, removed afterwards.
-class TempDir {
+class TempDir : public TempFolder {
 public:
-    TempDir() {
-        char tmpl[] = "/tmp/test_graphics.XXXXXX";
-        path_ = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    TempDir() : TempFolder("test_graphics") {}
+    std::string file(const std::string& name) const { return Path(name); }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename().string());
+        for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
         return out;
     }
-
-private:
-    std::string path_;
 };
 
 std::vector<unsigned char> readAll(const std::string& path) {

@@ -16,6 +16,7 @@
 #include "platform/shell.h"
 #include "platform/sysutils.h"
 #include "platform/textfile.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -24,16 +25,7 @@ namespace {
 // A fresh folder per test, removed afterwards.
 class TempDir : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char templ[] = "/tmp/station_sys_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir, ec);
-    }
+    TempFolder folder{"station_sys"};
     std::string Path(const std::string& name) const { return dir + "/" + name; }
     void Put(const std::string& name, const std::string& bytes) const {
         std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -50,7 +42,7 @@ protected:
         stat(p.c_str(), &st);
         return st.st_mode & 0777;
     }
-    std::string dir;
+    std::string dir = folder.dir;
 };
 
 // ---------------------------------------------------------------- numbers

@@ -35,18 +35,9 @@ bool WaitChild(pid_t pid, int ms, int* status) {
 }  // namespace
 
 TestFtpServer::TestFtpServer(std::string user, std::string password)
-    : user_(std::move(user)), password_(std::move(password)) {
-    std::string tmpl =
-        (std::filesystem::temp_directory_path() / "station-ftp-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed for the FTP home");
-    home_ = tmpl;
-}
+    : user_(std::move(user)), password_(std::move(password)), home_(home_folder_.dir) {}
 
-TestFtpServer::~TestFtpServer() {
-    Stop();
-    std::error_code ec;
-    std::filesystem::remove_all(home_, ec);
-}
+TestFtpServer::~TestFtpServer() { Stop(); }
 
 std::string TestFtpServer::ScriptPath() {
     return (std::filesystem::path(__FILE__).parent_path() / "ftpserver.py").string();

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 class TestFtpServer {
 public:
     enum class Status { Running, Missing, Failed };
@@ -50,6 +52,7 @@ public:
     static std::string Python();
 
 private:
+    TempFolder home_folder_{"station-ftp"};
     std::string user_, password_, home_, why_;
     int port_ = 0;
     long pid_ = 0;

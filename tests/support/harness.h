@@ -7,8 +7,11 @@
 #include "app/about.h"
 #include "app/pagesdlg.h"
 #include "platform/application.h"
+#include "tests/support/temp_folder.h"
 
 class Harness {
+    TempFolder folder_;  // first made, last removed: after the window has gone
+
 public:
     // Makes an empty temporary program folder and makes it the current one.
     // With placeholder, no_file.png is put into it.

@@ -12,9 +12,7 @@
 Harness::Harness(bool placeholder) {
     char buf[4096];
     oldCwd_ = getcwd(buf, sizeof buf) ? buf : "/";
-    std::string tmpl = (std::filesystem::temp_directory_path() / "station-test-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir = tmpl;
+    dir = folder_.dir;
     if (chdir(dir.c_str()) != 0) throw std::runtime_error("chdir failed");
     Application().SetLoop(&loop);
     Application().SetDialogs(&dialogs);
@@ -30,9 +28,6 @@ Harness::~Harness() {
     Application().SetLoop(nullptr);
     if (chdir(oldCwd_.c_str()) != 0) {
     }
-    std::error_code ec;
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
-    std::filesystem::remove_all(dir, ec);
 }
 
 TPagesDlg& Harness::Start() {

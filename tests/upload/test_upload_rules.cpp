@@ -10,17 +10,14 @@
 
 #include "platform/sysutils.h"
 #include "upload/upload_rules.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-class TempFolder : public ::testing::Test {
+class UploadFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string t = (std::filesystem::temp_directory_path() / "station-upload-XXXXXX").string();
-        ASSERT_TRUE(mkdtemp(t.data()));
-        dir = t;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    TempFolder folder{"station-upload"};
+    std::string dir = folder.dir;
     std::string Path(const std::string& n) const { return dir + "/" + n; }
     std::string Read(const std::string& n) const {
         std::ifstream f(Path(n), std::ios::binary);
@@ -28,14 +25,13 @@ protected:
         s << f.rdbuf();
         return s.str();
     }
-    std::string dir;
 };
 
 UploadSettings Good() { return UploadSettings{"ftp.example.org", "21", "station", "pass"}; }
 
 }  // namespace
 
-using UploadSettingsFile = TempFolder;
+using UploadSettingsFile = UploadFolder;
 
 TEST_F(UploadSettingsFile, WrittenInOrderOwnerOnlyAndReadBack) {
     UploadSettings s{"ftp.example.org", "2121", "st\xE9 one", " a \"b\" \\c "};

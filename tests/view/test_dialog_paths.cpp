@@ -14,29 +14,22 @@
 
 #include "qt/qtdialogs.h"
 #include "tests/support/qtapp.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // A temporary folder of one test, removed with it.
-struct DialogFolder {
-    std::string path;
-    DialogFolder() {
-        char tmpl[] = "/tmp/station-dialog-XXXXXX";
-        path = mkdtemp(tmpl) ? tmpl : "";
-    }
-    ~DialogFolder() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
+struct DialogFolder : TempFolder {
+    DialogFolder() : TempFolder("station-dialog") {}
 };
 
 TEST(QtOpenDialog, AccentedFolderBothWays) {
     EnsureQtApp();
     const DialogFolder tmp;
-    ASSERT_FALSE(tmp.path.empty());
-    const std::string base = tmp.path;
+    ASSERT_FALSE(tmp.dir.empty());
+    const std::string base = tmp.dir;
     const std::string utf8 = base + "/M\xC3\xA9t\xC3\xA9o", ansi = base + "/M\xE9t\xE9o";
     fs::create_directory(utf8);
     std::ofstream(utf8 + "/Station_122026vesk.TXT") << "x";
@@ -63,8 +56,8 @@ TEST(QtOpenDialog, AccentedFolderBothWays) {
 TEST(QtOpenDialog, ANameOutsideTheCodePageIsRefusedAndNamed) {
     EnsureQtApp();
     const DialogFolder tmp;
-    ASSERT_FALSE(tmp.path.empty());
-    const std::string base = tmp.path, folder = base + "/\xC5\x81\xC3\xB3" "d\xC5\xBA";
+    ASSERT_FALSE(tmp.dir.empty());
+    const std::string base = tmp.dir, folder = base + "/\xC5\x81\xC3\xB3" "d\xC5\xBA";
     fs::create_directory(folder);
     std::ofstream(folder + "/Station_122026vesk.TXT") << "x";
 
@@ -104,8 +97,8 @@ TEST(QtOpenDialog, ANameOutsideTheCodePageIsRefusedAndNamed) {
 TEST(QtOpenDialog, APresetPatternFiltersAndFillsTheNameBox) {
     EnsureQtApp();
     const DialogFolder tmp;
-    ASSERT_FALSE(tmp.path.empty());
-    const std::string base = tmp.path;
+    ASSERT_FALSE(tmp.dir.empty());
+    const std::string base = tmp.dir;
     for (const char* n : {"ab2612150000.png", "AB2612150010.PNG", "ab2611150000.png"}) std::ofstream(base + "/" + n) << "x";
 
     TOpenDialog dlg("Openpng");
