@@ -86,15 +86,15 @@ void testImage(TPagesDlg& d) {
     // One decode, straight into the picture; the PNG object takes the
     // annotated picture for the QP copy.
     d.Image1->Assign(LoadPNG(S.analysis.image_file));
-    d.S.analysis.png_object = std::make_unique<TBitmap>();
+    S.analysis.png_object = std::make_unique<TBitmap>();
     d.Edit_f->SetText(S.analysis.image_file);
     stepWrapping(d.processbar, 5);
     d.analysecalibration();
 
     if (d.CheckBox_fileQP->Checked()) {
         const std::string& T = d.Edit_f->Text();
-        *d.S.analysis.png_object = d.Image1->Bitmap();
-        SavePNG(*d.S.analysis.png_object, QpImageName(T));
+        *S.analysis.png_object = d.Image1->Bitmap();
+        SavePNG(*S.analysis.png_object, QpImageName(T));
     }
 }
 

@@ -89,18 +89,18 @@ struct RunEnd {
     void operator()() const {
         StationState& S = d->S;
         d->Timer_curl.SetEnabled(false);
-        d->S.upload.pid = 0;
-        d->S.upload.stage = 0;
-        if (d->S.upload.aborted) {
+        S.upload.pid = 0;
+        S.upload.stage = 0;
+        if (S.upload.aborted) {
             S.upload.transfer_aborted_count++;
             d->transfertaborded->SetCaption("Transfer aborted :  : " + IntToStr(S.upload.transfer_aborted_count));
-            d->S.upload.aborted = false;
+            S.upload.aborted = false;
         }
         if (unlock) setLocked(d, false);
         releaseLive(d);
-        d->S.upload.settings.reset();
-        d->S.upload.jpg_name.clear();
-        d->S.upload.running = false;
+        S.upload.settings.reset();
+        S.upload.jpg_name.clear();
+        S.upload.running = false;
     }
 };
 
